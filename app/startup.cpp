@@ -1,0 +1,116 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/main_loop.h"
+#include "app/options.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/encoder.h"
+#include "platform/env_config.h"
+#include "platform/settings_file.h"
+#include "platform/window.h"
+#include "ui/translate.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void on_stop_signal(int) { g_stop_signal = 1; }
+
+void early_mkdef() { std::exit(0); }
+
+void early_wdc() {}
+
+bool display_available() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+void select_language() {
+  tr_init(tr_builtin_packs);
+  char code[12];
+  settings_get_language(code, sizeof code);
+  tr_select(code);
+}
+
+void run_main_options(int argc, char** argv) {
+  console_line("parsing cmdline...");
+  MainOptions options;
+  if (const char* unknown = options_main_pass(argc, argv, &options)) {
+    console_printf("unknow parameter '%s'!\n", unknown);
+    std::exit(1);
+  }
+  print_sent = options.print_sent;
+  print_received = options.print_received;
+  show_gbar = options.show_gbar;
+  log_level = options.log_level;
+  console_line("parse cmdline finished!");
+}
+
+void build_user_interface() {
+  ui_ready = true;
+}
+
+}  // namespace
+
+int app_main(int argc, char** argv) {
+  // Every diagnostic line reaches a redirected log as soon as it is complete.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+  // A peer that closes its end must not kill the process through a write.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  options_early_pass(argc, argv, EarlyOptionHandlers{early_mkdef, early_wdc});
+
+  std::string env_error;
+  if (!env_config_parse([](const char* name) -> const char* { return std::getenv(name); }, &env_config,
+                        &env_error)) {
+    std::fprintf(stderr, "tavro8: %s\n", env_error.c_str());
+    return 2;
+  }
+
+  std::srand(tick_ms());
+
+  if (!display_available()) {
+    std::fprintf(stderr,
+                 "tavro8: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "start it from a desktop session, under xvfb-run, or with QT_QPA_PLATFORM=offscreen\n");
+    return -1;
+  }
+  // Qt gets no arguments of ours: it would take options such as "-platform" away from
+  // the option passes, which must see every argument.
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  QApplication app(qt_argc, qt_argv);
+
+  if (!window_create(SCREEN_WIDTH, SCREEN_HEIGHT)) return -1;
+  window_set_title("TAVRO8");
+  // From here on an interrupt or a termination request closes the program like its window.
+  std::signal(SIGINT, on_stop_signal);
+  std::signal(SIGTERM, on_stop_signal);
+
+  select_language();
+  console_printf("local device: %s\r\n", local_device ? "true" : "false");
+  run_main_options(argc, argv);
+
+  build_user_interface();
+  install_encoder_bridge();
+
+  while (!quit_requested) {
+    main_loop_step();
+    if (g_stop_signal) quit_requested = true;
+  }
+  window_destroy();
+  return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// The program: start-up in its fixed order, then the main loop until the window closes.
+// Returns 0 after a normal end and -1 when the window cannot be created; "-mkdef" and an
+// unknown option end the process themselves.
+int app_main(int argc, char** argv);
+
+// Window client size in logical pixels.
+constexpr int SCREEN_WIDTH = 1280;
+constexpr int SCREEN_HEIGHT = 800;

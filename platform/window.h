@@ -1,0 +1,27 @@
+#pragma once
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+
+class QWidget;
+
+// The main window. Its client area is the program's screen: width x height logical
+// pixels (Qt scales them to the monitor), in which every page is laid out.
+bool window_create(int width, int height);
+void window_destroy();
+QWidget* window_main();
+// The widget that plays the active screen: parent of the main container and overlays.
+QWidget* window_screen();
+void window_set_title(const char* title);
+
+// The window opens at its normal size when the primary screen holds it, else maximised.
+bool window_should_maximise(QSize screen, QSize client);
+// Top-left corner that centres a frame of `frame` size on `screen`.
+QRect window_centred(QRect screen, QSize frame);
+
+// Virtual key code for a Qt key (0 for keys the keypad does not know).
+uint32_t window_virtual_key(int qt_key);
+
+// The program's window icon.
+class QIcon;
+QIcon window_icon();

@@ -1,0 +1,134 @@
+// The program as a whole process: options, exit statuses and the lines it prints.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or -1 when killed
+};
+
+using Env = std::map<std::string, std::string>;  // value "" unsets the variable
+
+// Starts the program in a scratch working directory. When `until` is given, waits for
+// it in the output, lets the program run `linger_ms` more, then asks it to stop.
+ProgramRun run_program(const std::vector<std::string>& args, const Env& env, const char* until = nullptr,
+                int linger_ms = 0) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tavro8_prog_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    if (chdir(dir.c_str()) != 0) _exit(99);
+    for (const auto& [name, value] : env) {
+      if (value.empty()) unsetenv(name.c_str());
+      else setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(TAVRO8_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TAVRO8_BINARY, argv.data());
+    _exit(98);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  ProgramRun run;
+  bool stop_sent = false;
+  auto seen_at = std::chrono::steady_clock::time_point::max();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  int open_fds = 2;
+  while (open_fds > 0 && std::chrono::steady_clock::now() < deadline) {
+    poll(fds, 2, 20);
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_fds;
+        continue;
+      }
+      (i == 0 ? run.out : run.err).append(buf, static_cast<size_t>(n));
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (until && seen_at == std::chrono::steady_clock::time_point::max() && run.out.find(until) != std::string::npos)
+      seen_at = now;
+    if (!stop_sent && now - seen_at >= std::chrono::milliseconds(linger_ms)) {
+      kill(pid, SIGTERM);
+      stop_sent = true;
+    }
+  }
+  if (open_fds > 0) kill(pid, SIGKILL);
+  for (auto& fd : fds)
+    if (fd.fd >= 0) close(fd.fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+const Env OFFSCREEN = {{"QT_QPA_PLATFORM", "offscreen"}, {"TAVRO8_SCAN", "127.0.0.1"}};
+
+TEST(Program, UnknownOptionIsReportedAfterTheWindowAndEndsWithStatusOne) {
+  const ProgramRun r = run_program({"-ps", "1", "-bogus"}, OFFSCREEN);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "local device: false\r\nparsing cmdline...\nunknow parameter '-bogus'!\n");
+}
+
+TEST(Program, RunsItsLoopWithOptionsAndStopsCleanly) {
+  const ProgramRun r = run_program({"-gbar", "0", "7", "-ps", "1"}, OFFSCREEN, "parse cmdline finished!", 300);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "local device: false\r\nparsing cmdline...\nparse cmdline finished!\n");
+}
+
+TEST(Program, WdcAloneAndBareArgumentsPassBothPasses) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-wdc"}, {"12", "x", "-log6951"}}) {
+    const ProgramRun r = run_program(args, OFFSCREEN, "parse cmdline finished!", 0);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+  }
+}
+
+TEST(Program, WithoutADisplayItSaysSoInOneLine) {
+  const ProgramRun r = run_program({}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(r.status, 255);  // the entry returns -1 when the window cannot be created
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Program, MkdefEndsBeforeAnyWindowExists) {
+  const ProgramRun r = run_program({"-mkdef"}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Program, BadEnvironmentIsRefusedWithStatusTwo) {
+  Env env = OFFSCREEN;
+  env["TAVRO8_TRANSPORT"] = "carrier-pigeon";
+  const ProgramRun r = run_program({}, env);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("TAVRO8_TRANSPORT='carrier-pigeon'"), std::string::npos) << r.err;
+}
+
+}  // namespace
