@@ -11,6 +11,9 @@
 #include "app/app_state.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "model/defaults.h"
+#include "model/names.h"
+#include "model/param_store.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/encoder.h"
@@ -25,6 +28,9 @@ volatile std::sig_atomic_t g_stop_signal = 0;
 
 void on_stop_signal(int) { g_stop_signal = 1; }
 
+constexpr const char* PRESET_FILE_NAME = "preset.bin";
+
+// The preset file was already brought up to date by the first start-up step.
 void early_mkdef() { std::exit(0); }
 
 void early_wdc() {}
@@ -59,6 +65,9 @@ void run_main_options(int argc, char** argv) {
 }
 
 void build_user_interface() {
+  defaults_init();
+  param_store_load(defaults_table());
+  mode_names_init();
   ui_ready = true;
 }
 
@@ -67,6 +76,8 @@ void build_user_interface() {
 int app_main(int argc, char** argv) {
   // Every diagnostic line reaches a redirected log as soon as it is complete.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+  preset_file_sync(PRESET_FILE_NAME);
 
   // A peer that closes its end must not kill the process through a write.
   std::signal(SIGPIPE, SIG_IGN);

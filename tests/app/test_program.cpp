@@ -38,6 +38,7 @@ ProgramRun run_program(const std::vector<std::string>& args, const Env& env, con
     close(out_pipe[0]);
     close(err_pipe[0]);
     if (chdir(dir.c_str()) != 0) _exit(99);
+    setenv("TMPDIR", dir.c_str(), 1);  // the preset file goes to the scratch folder
     for (const auto& [name, value] : env) {
       if (value.empty()) unsetenv(name.c_str());
       else setenv(name.c_str(), value.c_str(), 1);

@@ -1,0 +1,3 @@
+#include "app/ui_handlers.h"
+
+UiHandlers ui_handlers{};
