@@ -32,6 +32,11 @@ void install_encoder_bridge() {
   if (!g_read_timer) g_read_timer = timer_create(read_timer_run, ENCODER_READ_PERIOD_MS, nullptr);
 }
 
+void encoder_bridge_remove() {
+  timer_del(g_read_timer);
+  g_read_timer = nullptr;
+}
+
 void encoder_bridge_poll() {
   const int steps = encoder_read();
   if (!g_target) return;

@@ -77,6 +77,8 @@ TEST(EncoderBridge, LeftIsPlusOneRightIsMinusOneOncePerStep) {
   clock.advance(1);
   timer_handler();
   EXPECT_EQ(g_steps.size(), 1u);
+  encoder_bridge_remove();
+  EXPECT_EQ(timer_count(), 0);
   encoder_bridge_set_target(nullptr);
   encoder_wheel(120);
   encoder_bridge_poll();  // no target yet: steps are read and dropped

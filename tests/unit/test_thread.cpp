@@ -8,6 +8,7 @@ namespace {
 
 TEST(Thread, StartRunsTheFunctionAndJoinWaitsForIt) {
   static std::atomic<int> runs{0};
+  runs = 0;
   int value = 41;
   ThreadId ids[4] = {};
   for (ThreadId& id : ids) {

@@ -10,6 +10,7 @@ namespace {
 
 class TimerTest : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_EQ(timer_count(), 0) << "a test before this one left timers behind"; }
   void TearDown() override { timer_delete_all(); }
   FakeClock clock{5000};
 };
@@ -126,6 +127,7 @@ TEST_F(TimerTest, CallLaterRunsOnceWithItsArgumentsAndAsyncCallOnTheNextPass) {
   EXPECT_EQ(timer_count(), 0);
 
   static int async_runs = 0;
+  async_runs = 0;
   async_call([](void* u) { async_runs += *static_cast<int*>(u); }, &a);
   a = 3;
   timer_handler();
