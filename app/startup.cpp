@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,9 @@ int app_main(int argc, char** argv) {
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
   QApplication app(qt_argc, qt_argv);
+  // Qt hands the desktop's locale to the C library; values on screen and typed values
+  // keep the decimal point whatever language the desktop uses.
+  std::setlocale(LC_NUMERIC, "C");
 
   if (!window_create(SCREEN_WIDTH, SCREEN_HEIGHT)) return -1;
   window_set_title("TAVRO8");

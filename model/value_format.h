@@ -1,7 +1,42 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 
-// Raw store values and what they mean on screen.
+#include "model/param_ids.h"
+
+// Raw store values and what they mean on screen: conversions between raw values,
+// display values (dB, ms, Hz, ratio, ...) and knob positions, and the short texts shown
+// on knobs and labels. Every text is written into the shared 24-byte format buffer
+// (model/format_buffer.h) and lives until the next format call.
 
 // The display value of a raw value of the given type (dB, ms, Hz, ratio, ...).
 double value_to_display(int type, uint16_t raw);
+// The raw value of a display value; types 13..15 give the level bits only. Display
+// values beyond what the encoding holds end at its nearest bound.
+uint16_t display_to_raw(int type, double display);
+// Knob position: scale x display value, rounded; and back.
+int value_to_position(int type, double display);
+double position_to_display(int type, int position);
+
+// Value type of a stored parameter; 0 for ids above 2606.
+int param_value_type(ParamId id);
+// The effect type (1..32) currently set on the engine that owns an effect parameter.
+int param_effect_type(ParamId id);
+double param_display(ParamId id);
+int param_position(ParamId id);
+
+// Display text of a raw value; the _plain variants leave out the unit suffix (the text
+// the text entry opens with).
+const char* format_value(int type, uint16_t raw);
+const char* format_value_plain(int type, uint16_t raw);
+// Text of a stored parameter; effect parameters A and B are shown the way the engine's
+// current effect type shows them.
+const char* format_param(ParamId id);
+const char* format_param_plain(ParamId id);
+
+// "OFF", "19.7Hz", "102Hz", "1.02kHz".
+const char* format_frequency(uint16_t raw);
+// Two consecutive texts: the translated family name, then the slope text ("24dB"); read
+// the second with format_second_text. Both empty for a code that is no shape.
+const char* format_filter_shape(uint16_t raw);
+inline const char* format_second_text(const char* first) { return first + std::strlen(first) + 1; }
