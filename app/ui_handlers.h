@@ -11,6 +11,30 @@ struct UiHandlers {
   void (*param_changed)(ParamId id, uint16_t value, int pushed);
   // Moves the top bar's small fader of a strip (display value in dB).
   void (*top_bar_show_fader)(int kind, int channel, double display_value);
+  // The active page's name entries.
+  void (*mode_name_changed)(int mode, const char* text);
+  void (*strip_name_changed)(int strip, const char* text);
+  // All strip names have arrived: the pages that show them refresh.
+  void (*strip_names_refreshed)();
+
+  // A short message (text already translated), its colour (RGB565), time and font size.
+  void (*toast)(const char* text, uint16_t color, uint32_t duration_ms, int font_px);
+
+  // Connection state.
+  void (*top_bar_set_online)(bool online);
+  void (*loading_overlay_show)();
+  void (*loading_overlay_hide)();
+  bool (*device_list_is_open)();
+  void (*headphone_level_pushed)(uint16_t value);
+
+  // Device information and settings pages.
+  void (*device_name_show)(const char* name);
+  void (*firmware_version_show)(const char* version);
+  void (*network_value)(const char* key, const char* value);
+  void (*network_saved)();
+  void (*wifi_list)(const uint8_t* strings, int length, int count);
+  void (*password_dialog_close)();
+  void (*factory_reset_dialog_close)();
 };
 
 extern UiHandlers ui_handlers;

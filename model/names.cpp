@@ -31,12 +31,13 @@ void name_queue_add(NameQueue* queue, int index) {
   queue->pending[index] = pending_rearm(queue->pending[index]);
 }
 
-void name_queue_remove(NameQueue* queue, int index) {
-  queue->mask &= ~(uint64_t{1} << index);
-  queue->pending[index] &= PENDING_KEEP;
-}
-
 }  // namespace
+
+void name_queue_ack(NameQueue* queue, int index) {
+  if (index < 0 || index >= 64) return;
+  queue->mask &= ~(uint64_t{1} << index);
+  if (index < STRIP_NAME_COUNT) queue->pending[index] &= PENDING_KEEP;
+}
 
 const char* mode_name(int n) { return (n >= 1 && n <= MODE_NAME_COUNT) ? g_mode_names[n - 1] : ""; }
 const char* strip_name(int s) { return (s >= 0 && s < STRIP_NAME_COUNT) ? g_strip_names[s] : ""; }
@@ -56,13 +57,13 @@ void strip_name_set(int s, const char* text) {
 void mode_name_store(int n, const char* text) {
   if (n < 1 || n > MODE_NAME_COUNT) return;
   copy_name(g_mode_names[n - 1], text);
-  name_queue_remove(&mode_name_read_queue, n - 1);
+  name_queue_ack(&mode_name_read_queue, n - 1);
 }
 
 void strip_name_store(int s, const char* text) {
   if (s < 0 || s >= STRIP_NAME_COUNT) return;
   copy_name(g_strip_names[s], text);
-  name_queue_remove(&strip_name_read_queue, s);
+  name_queue_ack(&strip_name_read_queue, s);
 }
 
 void mode_names_init() {

@@ -37,6 +37,9 @@ void mode_names_request_all();
 void strip_names_request_all();
 void name_queues_clear();
 
+// The device acknowledged name `index` of a queue: it leaves the queue.
+void name_queue_ack(NameQueue* queue, int index);
+
 // One tick of the retry rule over a name queue: names travel one per message, so the
 // pass stops at the first due name. Returns its index or -1.
 int name_queue_tick(NameQueue* queue, int count);
