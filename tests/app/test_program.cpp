@@ -118,10 +118,17 @@ TEST(Program, WithoutADisplayItSaysSoInOneLine) {
   EXPECT_EQ(r.out, "");
 }
 
-TEST(Program, MkdefEndsBeforeAnyWindowExists) {
-  const ProgramRun r = run_program({"-mkdef"}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+TEST(Program, MkdefWritesThePresetFileBeforeAnyWindowExists) {
+  const auto tmp = std::filesystem::temp_directory_path() / ("tavro8_mkdef_" + std::to_string(getpid()));
+  std::filesystem::create_directories(tmp);
+  const Env no_display = {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"TMPDIR", tmp.string()}};
+  const ProgramRun r = run_program({"-mkdef"}, no_display);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
+  const auto preset = tmp / "preset.bin";
+  ASSERT_TRUE(std::filesystem::exists(preset));
+  EXPECT_EQ(std::filesystem::file_size(preset), 131072u);
+  std::filesystem::remove_all(tmp);
 }
 
 TEST(Program, BadEnvironmentIsRefusedWithStatusTwo) {
