@@ -11,6 +11,9 @@
 #include "app/app_state.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "link/link_rx.h"
+#include "link/local_probe.h"
+#include "link/transport.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/encoder.h"
@@ -27,7 +30,11 @@ void on_stop_signal(int) { g_stop_signal = 1; }
 
 void early_mkdef() { std::exit(0); }
 
-void early_wdc() {}
+void early_wdc() {
+  console_printf("waiting datacenter...");
+  std::fflush(stdout);
+  console_line(wait_for_service() ? "ok!" : "error!");
+}
 
 bool display_available() {
   auto set = [](const char* name) {
@@ -59,6 +66,8 @@ void run_main_options(int argc, char** argv) {
 }
 
 void build_user_interface() {
+  link_rx_init();
+  link_open();
   ui_ready = true;
 }
 
@@ -101,6 +110,7 @@ int app_main(int argc, char** argv) {
   std::signal(SIGTERM, on_stop_signal);
 
   select_language();
+  local_device = probe_local_service();
   console_printf("local device: %s\r\n", local_device ? "true" : "false");
   run_main_options(argc, argv);
 
@@ -111,6 +121,7 @@ int app_main(int argc, char** argv) {
     main_loop_step();
     if (g_stop_signal) quit_requested = true;
   }
+  link_close();
   window_destroy();
   return 0;
 }
