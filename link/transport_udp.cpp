@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <new>
 
 #include "link/net.h"
@@ -33,7 +35,14 @@ UdpTransport* g_udp = nullptr;
 void udp_receive_thread(void* arg) {
   auto* t = static_cast<UdpTransport*>(arg);
   while (t->running.load(std::memory_order_acquire)) {
-    if (net_wait_readable(t->socket, 10) != 1) continue;
+    const int ready = net_wait_readable(t->socket, 10);
+    if (ready < 0) {  // a pending socket error: take it, and do not spin on it
+      int error = 0;
+      socklen_t size = sizeof error;
+      getsockopt(t->socket, SOL_SOCKET, SO_ERROR, &error, &size);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ready != 1) continue;
     uint32_t sender = 0;
     const long n = net_receive_from(t->socket, t->datagram, UDP_DATAGRAM_MAX, &sender);
     const uint32_t device = device_address.load(std::memory_order_relaxed);
