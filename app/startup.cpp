@@ -15,6 +15,9 @@
 #include "model/defaults.h"
 #include "model/names.h"
 #include "model/param_store.h"
+#include "link/link_rx.h"
+#include "link/local_probe.h"
+#include "link/transport.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/encoder.h"
@@ -34,7 +37,11 @@ constexpr const char* PRESET_FILE_NAME = "preset.bin";
 // The preset file was already brought up to date by the first start-up step.
 void early_mkdef() { std::exit(0); }
 
-void early_wdc() {}
+void early_wdc() {
+  console_printf("waiting datacenter...");
+  std::fflush(stdout);
+  console_line(wait_for_service() ? "ok!" : "error!");
+}
 
 bool display_available() {
   auto set = [](const char* name) {
@@ -69,6 +76,8 @@ void build_user_interface() {
   defaults_init();
   param_store_load(defaults_table());
   mode_names_init();
+  link_rx_init();
+  link_open();
   ui_ready = true;
 }
 
@@ -116,6 +125,7 @@ int app_main(int argc, char** argv) {
   std::signal(SIGTERM, on_stop_signal);
 
   select_language();
+  local_device = probe_local_service();
   console_printf("local device: %s\r\n", local_device ? "true" : "false");
   run_main_options(argc, argv);
 
@@ -126,6 +136,7 @@ int app_main(int argc, char** argv) {
     main_loop_step();
     if (g_stop_signal) quit_requested = true;
   }
+  link_close();
   window_destroy();
   return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
-// CRC-16 with the reflected polynomial 0xA001, initial value 0xFFFF and no final XOR.
-// It guards link frames, scene files and the preset file.
-uint16_t crc16_link(const uint8_t* data, size_t length);
+// CRC-16 of the link: reflected polynomial 0xA001, initial value 0xFFFF, no final XOR,
+// least significant bit first. Frames store it high byte first. Scene files and the
+// preset file are checked with the same routine.
+uint16_t crc16_link(const uint8_t* data, int length);

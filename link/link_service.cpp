@@ -1,4 +1,7 @@
 #include "link/link_service.h"
 
-// No transport is opened yet, so there is nothing to poll, dispatch or send.
-void link_service() {}
+#include "link/link_rx.h"
+
+// Receive step: frames go to the handler the dispatcher installs. The completion edges
+// and the send pumps join here with the parameter queues.
+void link_service() { link_receive(); }

@@ -1,8 +1,10 @@
 // The program as a whole process: options, exit statuses and the lines it prints.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/sim_process.h"
 
 namespace {
 
@@ -104,10 +108,33 @@ TEST(Program, RunsItsLoopWithOptionsAndStopsCleanly) {
 }
 
 TEST(Program, WdcAloneAndBareArgumentsPassBothPasses) {
+  SimProcess service({"--local"});  // "-wdc" waits for it
+  ASSERT_TRUE(service.ready());
   for (const std::vector<std::string>& args : {std::vector<std::string>{"-wdc"}, {"12", "x", "-log6951"}}) {
     const ProgramRun r = run_program(args, OFFSCREEN, "parse cmdline finished!", 0);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
   }
+}
+
+TEST(Program, WdcWaitsForTheLocalServiceWhichMakesItALocalDevice) {
+  SimProcess service({"--local"});
+  ASSERT_TRUE(service.ready());
+  const ProgramRun r = run_program({"-wdc"}, OFFSCREEN, "parse cmdline finished!", 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "waiting datacenter...ok!\nlocal device: true\r\nparsing cmdline...\nparse cmdline finished!\n");
+}
+
+TEST(Program, WdcReportsAnUnusableProbeSocketAndStartsAnyway) {
+  const int holder = socket(AF_INET, SOCK_DGRAM, 0);  // takes the probe port 127.0.0.1:1080
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(1080);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const ProgramRun r = run_program({"-wdc"}, OFFSCREEN, "parse cmdline finished!", 0);
+  close(holder);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "waiting datacenter...error!\nlocal device: false\r\nparsing cmdline...\nparse cmdline finished!\n");
 }
 
 TEST(Program, WithoutADisplayItSaysSoInOneLine) {

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+// The watch over the connection: whether the device answers, and whether it speaks our
+// protocol. The dispatcher marks arrivals; the watchdog (to come) turns them into the
+// online and offline edges.
+
+extern bool link_online;          // a CMD_PARAM_GET reply arrived less than 5100 ms ago
+extern uint32_t last_heard_ms;    // tick of the last CMD_PARAM_GET reply
+extern bool polling_enabled;      // the watchdog may poll; cleared by a version mismatch
+extern bool keepalive_allowed;    // the watchdog may send its keep-alive; cleared likewise
+extern bool mismatch_seen;        // a version mismatch happened (never cleared)
+extern bool full_sync_done;       // the delayed full resynchronisation has run once
+
+// What the connection shows on screen, installed by the user interface. Unset entries
+// are skipped.
+struct ConnectionUiHandlers {
+  // The permanent "incompatible device" warning after a version mismatch.
+  void (*version_warning)();
+};
+void connection_set_ui_handlers(const ConnectionUiHandlers* handlers);
+
+// Checks the identity from a CMD_IDENTIFY reply (code, type; `extra` is not used). A
+// device that is not DEVICE_CODE / DEVICE_TYPE shuts the link down for good: polling and
+// keep-alive stop, the device is dropped, the transport is disabled and the warning shown.
+void version_check(uint16_t code, uint8_t type, uint8_t extra);

@@ -1,0 +1,3 @@
+#include "sim/sim_state.h"
+
+SimState sim;

@@ -1,0 +1,71 @@
+// The version check: a device of another kind shuts the link down for good.
+#include <gtest/gtest.h>
+
+#include "link/connection.h"
+#include "link/protocol.h"
+#include "link/transport.h"
+
+namespace {
+
+int g_warnings = 0;
+void count_warning() { ++g_warnings; }
+const ConnectionUiHandlers HANDLERS = {count_warning};
+
+class VersionCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_config.transport = TRANSPORT_NONE;
+    link_open();
+    polling_enabled = keepalive_allowed = true;
+    mismatch_seen = false;
+    device_address = 0x7F000002;
+    g_warnings = 0;
+    connection_set_ui_handlers(&HANDLERS);
+  }
+  void TearDown() override {
+    connection_set_ui_handlers(nullptr);
+    env_config = EnvConfig{};
+    device_address = 0;
+    polling_enabled = keepalive_allowed = true;
+    mismatch_seen = false;
+  }
+};
+
+TEST_F(VersionCheck, OurIdentityChangesNothing) {
+  version_check(DEVICE_CODE, DEVICE_TYPE, 7);
+  EXPECT_FALSE(mismatch_seen);
+  EXPECT_TRUE(polling_enabled);
+  EXPECT_TRUE(keepalive_allowed);
+  EXPECT_EQ(device_address.load(), 0x7F000002u);
+  EXPECT_EQ(link_transport(), TRANSPORT_NONE);
+  EXPECT_EQ(g_warnings, 0);
+}
+
+TEST_F(VersionCheck, AnyOtherCodeOrTypeDisablesTheLinkAndWarns) {
+  const struct {
+    uint16_t code;
+    uint8_t type;
+  } others[] = {{DEVICE_CODE, 0x21}, {0xE003, DEVICE_TYPE}, {0, 0}};
+  for (const auto& o : others) {
+    SetUp();
+    version_check(o.code, o.type, 0);
+    EXPECT_TRUE(mismatch_seen);
+    EXPECT_FALSE(polling_enabled);
+    EXPECT_FALSE(keepalive_allowed);
+    EXPECT_EQ(device_address.load(), 0u);
+    EXPECT_EQ(link_transport(), TRANSPORT_DISABLED);
+    EXPECT_EQ(g_warnings, 1);
+    // A matching identity afterwards does not bring the link back.
+    version_check(DEVICE_CODE, DEVICE_TYPE, 0);
+    EXPECT_EQ(link_transport(), TRANSPORT_DISABLED);
+    EXPECT_TRUE(mismatch_seen);
+  }
+}
+
+TEST_F(VersionCheck, WithoutAWarningHandlerItStillShutsDown) {
+  connection_set_ui_handlers(nullptr);
+  version_check(DEVICE_CODE, 0x21, 0);
+  EXPECT_EQ(link_transport(), TRANSPORT_DISABLED);
+}
+
+}  // namespace
