@@ -15,7 +15,12 @@
 #include "model/defaults.h"
 #include "model/names.h"
 #include "model/param_store.h"
+#include "model/value_step.h"
+#include "link/connection.h"
+#include "link/dispatcher.h"
+#include "link/link_out.h"
 #include "link/link_rx.h"
+#include "link/link_watchdog.h"
 #include "link/local_probe.h"
 #include "link/transport.h"
 #include "platform/clock.h"
@@ -77,6 +82,8 @@ void build_user_interface() {
   param_store_load(defaults_table());
   mode_names_init();
   link_rx_init();
+  link_rx_set_handler(link_dispatch);
+  step_send_now_handler = param_send_now;
   link_open();
   ui_ready = true;
 }
@@ -130,7 +137,10 @@ int app_main(int argc, char** argv) {
   run_main_options(argc, argv);
 
   build_user_interface();
+  // A device named in the environment is connected as if chosen in the device list.
+  if (env_config.device_address) device_connect(env_config.device_address);
   install_encoder_bridge();
+  link_watchdog_start();
 
   while (!quit_requested) {
     main_loop_step();

@@ -25,6 +25,8 @@ struct UiHandlers {
   void (*loading_overlay_show)();
   void (*loading_overlay_hide)();
   bool (*device_list_is_open)();
+  // The permanent "incompatible device" warning after a version mismatch.
+  void (*version_warning)();
   void (*headphone_level_pushed)(uint16_t value);
 
   // Device information and settings pages.

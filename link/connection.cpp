@@ -1,5 +1,7 @@
 #include "link/connection.h"
 
+#include "app/ui_handlers.h"
+#include "link/link_watchdog.h"
 #include "link/protocol.h"
 #include "link/transport.h"
 
@@ -10,11 +12,10 @@ bool keepalive_allowed = true;
 bool mismatch_seen = false;
 bool full_sync_done = false;
 
-namespace {
-const ConnectionUiHandlers* g_ui = nullptr;
-}  // namespace
-
-void connection_set_ui_handlers(const ConnectionUiHandlers* handlers) { g_ui = handlers; }
+void device_connect(uint32_t address) {
+  device_address = address;
+  full_resync();
+}
 
 void version_check(uint16_t code, uint8_t type, uint8_t /*extra*/) {
   if (code == DEVICE_CODE && type == DEVICE_TYPE) return;
@@ -23,5 +24,5 @@ void version_check(uint16_t code, uint8_t type, uint8_t /*extra*/) {
   keepalive_allowed = false;
   device_address = 0;
   link_transport_disable();
-  if (g_ui && g_ui->version_warning) g_ui->version_warning();
+  if (ui_handlers.version_warning) ui_handlers.version_warning();
 }

@@ -12,15 +12,12 @@ extern bool keepalive_allowed;    // the watchdog may send its keep-alive; clear
 extern bool mismatch_seen;        // a version mismatch happened (never cleared)
 extern bool full_sync_done;       // the delayed full resynchronisation has run once
 
-// What the connection shows on screen, installed by the user interface. Unset entries
-// are skipped.
-struct ConnectionUiHandlers {
-  // The permanent "incompatible device" warning after a version mismatch.
-  void (*version_warning)();
-};
-void connection_set_ui_handlers(const ConnectionUiHandlers* handlers);
+// Connects to the device at `address` (host byte order), as "Connect" in the device
+// list does: the transport talks to it from now on and everything is read anew.
+void device_connect(uint32_t address);
 
 // Checks the identity from a CMD_IDENTIFY reply (code, type; `extra` is not used). A
 // device that is not DEVICE_CODE / DEVICE_TYPE shuts the link down for good: polling and
-// keep-alive stop, the device is dropped, the transport is disabled and the warning shown.
+// keep-alive stop, the device is dropped, the transport is disabled and the warning shown
+// (ui_handlers.version_warning).
 void version_check(uint16_t code, uint8_t type, uint8_t extra);

@@ -1,7 +1,64 @@
 #include "link/link_service.h"
 
+#include "app/ui_handlers.h"
+#include "link/link_hooks.h"
+#include "link/link_out.h"
 #include "link/link_rx.h"
+#include "link/link_watchdog.h"
+#include "link/pumps.h"
+#include "model/names.h"
+#include "model/param_queue.h"
+#include "model/param_store.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "tools/link_groups.h"
 
-// Receive step: frames go to the handler the dispatcher installs. The completion edges
-// and the send pumps join here with the parameter queues.
-void link_service() { link_receive(); }
+namespace {
+
+constexpr uint32_t TIMED_PUMP_PERIOD_MS = 20;
+
+bool g_read_was_pending = false;
+bool g_write_was_pending = false;
+bool g_strip_names_were_pending = false;
+uint32_t g_timed_pumps_ran = 0;
+
+// The full read has drained: finish it once.
+void read_finished() {
+  console_line("read finished!");
+  link_table_rebuild();
+  if (link_hooks.indicators_refresh_all) link_hooks.indicators_refresh_all();
+  config_get("DEVNAME=");
+  strip_names_request_all();
+  loading_overlay_end();
+}
+
+void completion_edges() {
+  if (g_read_was_pending && !read_queue.not_empty) {
+    if (!dump_complete) {
+      read_finish_armed = true;
+    } else if (read_finish_armed) {
+      read_finish_armed = false;
+      read_finished();
+    }
+  }
+  if (g_write_was_pending && !write_queue.not_empty && link_hooks.writes_drained) link_hooks.writes_drained();
+  if (g_strip_names_were_pending && !strip_name_read_queue.not_empty && ui_handlers.strip_names_refreshed)
+    ui_handlers.strip_names_refreshed();
+  g_read_was_pending = read_queue.not_empty;
+  g_write_was_pending = write_queue.not_empty;
+  g_strip_names_were_pending = strip_name_read_queue.not_empty;
+}
+
+}  // namespace
+
+void link_service() {
+  const uint32_t now = tick_ms();
+  link_receive();
+  completion_edges();
+  read_pump();
+  if (now - g_timed_pumps_ran >= TIMED_PUMP_PERIOD_MS) {
+    g_timed_pumps_ran = now;
+    timed_pumps();
+  }
+  if (link_hooks.media_pump) link_hooks.media_pump();
+}

@@ -31,6 +31,11 @@ bool link_open() {
   return false;
 }
 
+void link_open_ops(TransportKind kind, const TransportOps* ops) {
+  g_kind = kind;
+  g_ops = ops;
+}
+
 void link_send(const uint8_t* bytes, int length) {
   if (length <= 0) return;
   if (g_ops && g_kind != TRANSPORT_DISABLED) g_ops->send(bytes, length);

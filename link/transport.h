@@ -33,6 +33,11 @@ int link_poll(ByteFifo* buffer);
 // Stops and releases the transport; it is not reopened.
 void link_close();
 
+// Opens a transport of the caller's own under the given kind (tests put a recording
+// transport in place of a real one).
+struct TransportOps;
+void link_open_ops(TransportKind kind, const TransportOps* ops);
+
 // The kind in force.
 TransportKind link_transport();
 // After a version mismatch: every operation does nothing from now on.

@@ -104,7 +104,12 @@ TEST(Program, UnknownOptionIsReportedAfterTheWindowAndEndsWithStatusOne) {
 TEST(Program, RunsItsLoopWithOptionsAndStopsCleanly) {
   const ProgramRun r = run_program({"-gbar", "0", "7", "-ps", "1"}, OFFSCREEN, "parse cmdline finished!", 300);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "local device: false\r\nparsing cmdline...\nparse cmdline finished!\n");
+  const std::string head = "local device: false\r\nparsing cmdline...\nparse cmdline finished!\n";
+  ASSERT_EQ(r.out.substr(0, head.size()), head);
+  // The loop ran: the watchdog's requests were dumped ("-ps 1"), though no device is chosen.
+  const std::string dumps = r.out.substr(head.size());
+  EXPECT_EQ(dumps.rfind("S: 80", 0), 0u) << dumps;
+  for (size_t at = 0; at < dumps.size(); at = dumps.find('\n', at) + 1) EXPECT_EQ(dumps.compare(at, 3, "S: "), 0) << dumps;
 }
 
 TEST(Program, WdcAloneAndBareArgumentsPassBothPasses) {

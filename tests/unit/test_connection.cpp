@@ -1,6 +1,7 @@
 // The version check: a device of another kind shuts the link down for good.
 #include <gtest/gtest.h>
 
+#include "app/ui_handlers.h"
 #include "link/connection.h"
 #include "link/protocol.h"
 #include "link/transport.h"
@@ -9,7 +10,6 @@ namespace {
 
 int g_warnings = 0;
 void count_warning() { ++g_warnings; }
-const ConnectionUiHandlers HANDLERS = {count_warning};
 
 class VersionCheck : public ::testing::Test {
  protected:
@@ -20,10 +20,10 @@ class VersionCheck : public ::testing::Test {
     mismatch_seen = false;
     device_address = 0x7F000002;
     g_warnings = 0;
-    connection_set_ui_handlers(&HANDLERS);
+    ui_handlers.version_warning = count_warning;
   }
   void TearDown() override {
-    connection_set_ui_handlers(nullptr);
+    ui_handlers.version_warning = nullptr;
     env_config = EnvConfig{};
     device_address = 0;
     polling_enabled = keepalive_allowed = true;
@@ -63,7 +63,7 @@ TEST_F(VersionCheck, AnyOtherCodeOrTypeDisablesTheLinkAndWarns) {
 }
 
 TEST_F(VersionCheck, WithoutAWarningHandlerItStillShutsDown) {
-  connection_set_ui_handlers(nullptr);
+  ui_handlers.version_warning = nullptr;
   version_check(DEVICE_CODE, 0x21, 0);
   EXPECT_EQ(link_transport(), TRANSPORT_DISABLED);
 }
