@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFont>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdio>
@@ -16,7 +18,11 @@
 #include "platform/encoder.h"
 #include "platform/env_config.h"
 #include "platform/settings_file.h"
+#include "platform/text_box.h"
 #include "platform/window.h"
+#include "resources/builtin_images.h"
+#include "resources/fonts.h"
+#include "resources/volume.h"
 #include "ui/translate.h"
 
 namespace {
@@ -59,10 +65,17 @@ void run_main_options(int argc, char** argv) {
 }
 
 void build_user_interface() {
+  builtin_images_complete();
   ui_ready = true;
 }
 
 }  // namespace
+
+void startup_create_fonts() {
+  create_standard_fonts();
+  if (QWidget* screen = window_screen()) screen->setFont(*font_20);
+  text_box_set_font(*font_get(24));
+}
 
 int app_main(int argc, char** argv) {
   // Every diagnostic line reaches a redirected log as soon as it is complete.
@@ -79,6 +92,9 @@ int app_main(int argc, char** argv) {
     std::fprintf(stderr, "tavro8: %s\n", env_error.c_str());
     return 2;
   }
+
+  // Not checked here: a broken volume shows as missing fonts and images.
+  res_mount_builtin();
 
   std::srand(tick_ms());
 
@@ -103,6 +119,7 @@ int app_main(int argc, char** argv) {
   select_language();
   console_printf("local device: %s\r\n", local_device ? "true" : "false");
   run_main_options(argc, argv);
+  startup_create_fonts();
 
   build_user_interface();
   install_encoder_bridge();
