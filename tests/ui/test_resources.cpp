@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -301,10 +302,10 @@ TEST_F(ResourcesTest, ContactSheetOfTheVolume) {
   p.setPen(TEXT_DIM);
   p.drawText(QRect(margin, y, width - 2 * margin, 24), Qt::AlignLeft | Qt::AlignVCenter,
              QString("FAT12, %1 bytes · %2 images · %3 (%4 bytes, %5)")
-                 .arg(resource_volume_size())
+                 .arg(QLocale(QLocale::English).toString(static_cast<qlonglong>(resource_volume_size())))
                  .arg(images)
                  .arg(QString::fromUtf8(font_file_path()))
-                 .arg(font_bytes.size())
+                 .arg(QLocale(QLocale::English).toString(static_cast<qlonglong>(font_bytes.size())))
                  .arg(QFontInfo(*font_20).family()));
   y += 40;
 
@@ -348,7 +349,7 @@ TEST_F(ResourcesTest, ContactSheetOfTheVolume) {
     p.setFont(*font);
     p.setPen(Qt::white);
     p.drawText(QRect(margin + 90, y, width - 2 * margin - 90, line_h), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromUtf8("调音台 通道1 静音 监听 主输出 -∞ dB · Mixer CH1 MUTE SOLO MAIN 0123456789"));
+               QString::fromUtf8("调音台 通道1 静音 监听 主输出 -∞ dB · Mixer CH1 MUTE SOLO 0123456789"));
     y += line_h;
   }
   y += margin;
