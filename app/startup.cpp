@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFont>
+#include <QWidget>
 
 #include <clocale>
 #include <csignal>
@@ -28,7 +30,11 @@
 #include "platform/encoder.h"
 #include "platform/env_config.h"
 #include "platform/settings_file.h"
+#include "platform/text_box.h"
 #include "platform/window.h"
+#include "resources/builtin_images.h"
+#include "resources/fonts.h"
+#include "resources/volume.h"
 #include "ui/translate.h"
 
 namespace {
@@ -85,10 +91,17 @@ void build_user_interface() {
   link_rx_set_handler(link_dispatch);
   step_send_now_handler = param_send_now;
   link_open();
+  builtin_images_complete();
   ui_ready = true;
 }
 
 }  // namespace
+
+void startup_create_fonts() {
+  create_standard_fonts();
+  if (QWidget* screen = window_screen()) screen->setFont(*font_20);
+  text_box_set_font(*font_get(24));
+}
 
 int app_main(int argc, char** argv) {
   // Every diagnostic line reaches a redirected log as soon as it is complete.
@@ -107,6 +120,9 @@ int app_main(int argc, char** argv) {
     std::fprintf(stderr, "tavro8: %s\n", env_error.c_str());
     return 2;
   }
+
+  // Not checked here: a broken volume shows as missing fonts and images.
+  res_mount_builtin();
 
   std::srand(tick_ms());
 
@@ -135,6 +151,7 @@ int app_main(int argc, char** argv) {
   local_device = probe_local_service();
   console_printf("local device: %s\r\n", local_device ? "true" : "false");
   run_main_options(argc, argv);
+  startup_create_fonts();
 
   build_user_interface();
   // A device named in the environment is connected as if chosen in the device list.

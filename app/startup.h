@@ -5,6 +5,10 @@
 // unknown option end the process themselves.
 int app_main(int argc, char** argv);
 
+// The fonts of the volume at their standard sizes; font_20 becomes the screen's text font
+// and the text box gets the 24-pixel font.
+void startup_create_fonts();
+
 // Window client size in logical pixels.
 constexpr int SCREEN_WIDTH = 1280;
 constexpr int SCREEN_HEIGHT = 800;

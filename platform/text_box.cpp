@@ -12,6 +12,7 @@
 namespace {
 
 TextBoxHandlers g_handlers{};
+QFont* g_font = nullptr;  // set before the box exists: applied when it is created
 
 class NativeTextBox : public QLineEdit {
  public:
@@ -19,10 +20,14 @@ class NativeTextBox : public QLineEdit {
     setAlignment(Qt::AlignCenter);
     setFrame(true);
     setContextMenuPolicy(Qt::NoContextMenu);
-    QFont f = font();
-    f.setPixelSize(24);
-    f.setWeight(QFont::Normal);
-    setFont(f);
+    if (g_font) {
+      setFont(*g_font);
+    } else {
+      QFont f = font();
+      f.setPixelSize(24);
+      f.setWeight(QFont::Normal);
+      setFont(f);
+    }
     setGeometry(10, 10, 200, 100);
     hide();
   }
@@ -76,7 +81,9 @@ void text_box_get_text(char* buffer, size_t size) {
 }
 
 void text_box_set_font(const QFont& font) {
-  if (text_box_create()) g_box->setFont(font);
+  if (!g_font) g_font = new QFont(font);
+  else *g_font = font;
+  if (g_box) g_box->setFont(font);
 }
 
 QLineEdit* text_box_widget() { return g_box; }

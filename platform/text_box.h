@@ -18,6 +18,7 @@ void text_box_show(int x, int y, int width, int height, const char* text);
 void text_box_hide();
 // Copies the content as UTF-8, at most size - 1 bytes (never half a character), zero-terminated.
 void text_box_get_text(char* buffer, size_t size);
+// The box's font, applied now or, before the box exists, when it is created.
 void text_box_set_font(const QFont& font);
 
 QLineEdit* text_box_widget();
