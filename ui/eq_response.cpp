@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 const GraphAxisEntry EQ_DEFAULT_X_AXIS[EQ_DEFAULT_X_COUNT] = {
     {14, "Hz", 0},    {20, "20", 0},    {30, "", 0},      {40, "", 0},     {50, "50", 0},    {60, "", 0},
     {70, "", 0},      {80, "", 0},      {90, "", 0},      {100, "100", 0}, {200, "200", 0},  {300, "", 0},
@@ -93,6 +97,19 @@ int16_t limit_centi_db(double v) {
   return static_cast<int16_t>(std::lround(v));
 }
 
+// The widget toolkit's vector code can leave the upper halves of the AVX registers in
+// use; the math library's SSE code then pays a transition on every call (measured ten
+// times slower). Clearing them first, where the CPU has them, keeps the loop at full speed.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void clear_upper_avx() { _mm256_zeroupper(); }
+void clear_vector_upper_state() {
+  static const bool has_avx = __builtin_cpu_supports("avx");
+  if (has_avx) clear_upper_avx();
+}
+#else
+void clear_vector_upper_state() {}
+#endif
+
 int32_t limit_int(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
@@ -156,6 +173,7 @@ void eq_columns_compute(EqColumn* columns, int count) {
 
 void eq_sections_response(const EqSection* sections, int section_count, const EqColumn* columns, int count,
                           int16_t* out) {
+  clear_vector_upper_state();
   for (int j = 0; j < count; ++j) {
     // One logarithm per column: the sum of the sections' dB is the dB of their product.
     double power = 1.0;
