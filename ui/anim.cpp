@@ -41,6 +41,20 @@ void sweep() {
   }
 }
 
+// The timer runs every ANIM_PERIOD_MS, and exactly when an animation is due to end, so
+// that an animation of T ms is at its end value T ms after it started.
+void timer_fit() {
+  if (!g_timer) return;
+  uint32_t next = ANIM_PERIOD_MS;
+  for (const Anim* a : g_anims) {
+    if (a->dead) continue;
+    const uint32_t elapsed = tick_elapsed(a->start);
+    const uint32_t left = elapsed >= a->time ? 1 : a->time - elapsed;
+    if (left < next) next = left;
+  }
+  timer_set_period(g_timer, next);
+}
+
 void anim_tick(Timer*) {
   g_running = true;
   for (size_t i = 0; i < g_anims.size(); ++i) {
@@ -68,6 +82,7 @@ void anim_tick(Timer*) {
   }
   g_running = false;
   sweep();
+  timer_fit();
 }
 
 }  // namespace
@@ -89,6 +104,7 @@ Anim* anim_start(void* var, AnimExec exec, int32_t from, int32_t to, uint32_t ti
   Anim* a = new Anim{var, exec, nullptr, from, to, time_ms, tick_ms(), path};
   g_anims.push_back(a);
   if (!g_timer) g_timer = timer_create(anim_tick, ANIM_PERIOD_MS, nullptr);
+  timer_fit();
   exec(var, from);
   return a;
 }

@@ -46,7 +46,7 @@ int32_t prop_default(uint16_t prop) {
 
 bool prop_is_inset(uint16_t prop) {
   return prop == STYLE_PAD_TOP || prop == STYLE_PAD_BOTTOM || prop == STYLE_PAD_LEFT || prop == STYLE_PAD_RIGHT ||
-         prop == STYLE_BORDER_WIDTH;
+         prop == STYLE_PAD_ROW || prop == STYLE_PAD_COLUMN || prop == STYLE_BORDER_WIDTH;
 }
 
 bool prop_is_shadow(uint16_t prop) {
@@ -418,8 +418,9 @@ void Box::paintEvent(QPaintEvent* event) {
   const uint8_t opa = effective_opa();
   if (opa == 0) return;
   QPainter painter(this);
-  paint_child_shadows(painter, event->rect());
   draw_main(painter);
+  // Over the box's own drawing, under its children.
+  paint_child_shadows(painter, event->rect());
 }
 
 void Box::draw_main(QPainter& painter) {

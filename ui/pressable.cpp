@@ -105,7 +105,9 @@ bool Pressable::move_on(QPoint global) {
   // Speed over the last stretch of at least 10 ms, for the throw at the release.
   const uint32_t dt = tick_elapsed(vel_tick_);
   if (dt >= 10) {
-    velocity_ = (global - vel_point_) * static_cast<int>(PRESS_POLL_MS) / static_cast<int>(dt);
+    const QPoint d = global - vel_point_;
+    velocity_ = QPoint(d.x() * static_cast<int>(PRESS_POLL_MS) / static_cast<int>(dt),
+                       d.y() * static_cast<int>(PRESS_POLL_MS) / static_cast<int>(dt));
     vel_point_ = global;
     vel_tick_ = tick_ms();
   }

@@ -164,7 +164,8 @@ uint32_t anim_time(int32_t distance) {
 void throw_step(Timer* timer) {
   Box* box = static_cast<Box*>(timer_get_user_data(timer));
   QPoint& v = box->scroll.throw_v;
-  v = v * (100 - SCROLL_THROW_PERCENT) / 100;
+  // Integer steps toward zero (QPoint's own division rounds, which would never stop).
+  v = QPoint(v.x() * (100 - SCROLL_THROW_PERCENT) / 100, v.y() * (100 - SCROLL_THROW_PERCENT) / 100);
   const int32_t old_x = box->scroll.x;
   const int32_t old_y = box->scroll.y;
   const Range rx = range_x(box);

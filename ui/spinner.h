@@ -1,10 +1,11 @@
 #pragma once
 #include "ui/box.h"
 
-// A busy indicator: an arc (PART_INDICATOR's arc colour and width) running round a dim
-// ring (the main part's arc style). Its tail moves evenly, one turn per period, while
-// its head eases in and out, so the arc of `arc_deg` degrees stretches and shrinks as
-// it turns. Driven by the animation service (tick_ms), so tests can step it.
+// A busy indicator: an arc (PART_INDICATOR's arc colour and width) running clockwise round
+// a dim ring (the main part's arc style). Its leading end moves evenly, one turn per
+// period, while its trailing end eases in and out, so the arc of `arc_deg` degrees
+// stretches and shrinks as it turns. Driven by the animation service (tick_ms), so tests
+// can step it.
 class Spinner : public Box {
  public:
   explicit Spinner(QWidget* parent = nullptr, uint32_t period_ms = 1000, int32_t arc_deg = 60);
