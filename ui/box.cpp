@@ -311,6 +311,7 @@ void Box::sync_layout_inset() {
 
 void Box::invalidate_text_metrics() {
   text_size_width_ = -2;
+  text_free_valid_ = false;
   if (!text_.isEmpty()) obj_layout_changed(this);
 }
 
@@ -364,6 +365,7 @@ void Box::set_text(const QString& text) {
   if (text == text_) return;
   text_ = text;
   text_size_width_ = -2;
+  text_free_valid_ = false;
   obj_layout_changed(this);
   update();
 }
@@ -392,20 +394,29 @@ void Box::set_image(const QImage& image) {
 QSize Box::self_size(int content_width) const {
   QSize s(0, 0);
   if (!text_.isEmpty()) {
-    if (text_size_width_ != content_width) {
+    // Layout passes ask for the free size and for one width over and over: both are kept.
+    if (!text_free_valid_) {
       const QFontMetrics fm(style_font());
-      if (content_width < 0 || long_mode_ != LONG_MODE_WRAP) {
-        const QRect r = fm.boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text_);
-        text_size_cache_ = QSize(r.width(), r.height());
-        if (content_width >= 0) text_size_cache_.setWidth(std::min(r.width(), content_width));
-      } else {
-        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, content_width), 1 << 20),
-                                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
-        text_size_cache_ = QSize(std::min(r.width(), content_width), r.height());
-      }
-      text_size_width_ = content_width;
+      const QRect r = fm.boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text_);
+      text_size_free_ = QSize(r.width(), r.height());
+      text_free_valid_ = true;
     }
-    s = s.expandedTo(text_size_cache_);
+    QSize t = text_size_free_;
+    if (content_width >= 0 && content_width < t.width()) {
+      if (long_mode_ != LONG_MODE_WRAP) {
+        t.setWidth(content_width);
+      } else {
+        if (text_size_width_ != content_width) {
+          const QFontMetrics fm(style_font());
+          const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, content_width), 1 << 20),
+                                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+          text_size_cache_ = QSize(std::min(r.width(), content_width), r.height());
+          text_size_width_ = content_width;
+        }
+        t = text_size_cache_;
+      }
+    }
+    s = s.expandedTo(t);
   }
   if (!image_.isNull()) s = s.expandedTo(image_.size());
   return s;

@@ -377,8 +377,10 @@ class Box : public QWidget {
   QRect shadow_last_;  // where the parent last had this box's shadow to draw
   QSize shadow_key_size_;
   int64_t shadow_key_ = -1;
-  mutable QSize text_size_cache_;
+  mutable QSize text_size_cache_;   // for text_size_width_
   mutable int text_size_width_ = -2;
+  mutable QSize text_size_free_;    // on one line per line of text (no width limit)
+  mutable bool text_free_valid_ = false;
   std::vector<EventDsc> events_;
   void* user_data_ = nullptr;
   std::unique_ptr<Pressable> pressable_;

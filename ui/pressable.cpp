@@ -20,7 +20,19 @@ Pressable::Pressable(QWidget* widget, const PressHandlers* handlers, void* user,
 
 Pressable::~Pressable() {
   stop_timer();
-  if (pressed_ && scroll_box_) scroll_drag_end(scroll_box_, scroll_axis_, QPoint());
+  // The widget went away in the middle of a drag-scroll. The scrolling box may be going
+  // away with it (an ancestor being deleted), so its scroll is ended on the next timer
+  // pass, if it still exists then.
+  if (pressed_ && scroll_box_) {
+    auto* later = new QPointer<Box>(scroll_box_);
+    async_call(
+        [](void* user) {
+          auto* box = static_cast<QPointer<Box>*>(user);
+          if (*box) scroll_drag_end(*box, 0, QPoint());
+          delete box;
+        },
+        later);
+  }
 }
 
 bool Pressable::fire(uint8_t code) {

@@ -95,7 +95,8 @@ void bar_update(Box* box, bool horizontal) {
   const bool overflow = r.max > r.min;
   const uint8_t dirs = horizontal ? DIR_HOR : DIR_VER;
   bool show = false;
-  switch (box->scroll.bar_mode) {
+  // Only a box that scrolls shows where it is.
+  if (box->has_flag(FLAG_SCROLLABLE)) switch (box->scroll.bar_mode) {
     case SCROLLBAR_MODE_ON: show = (box->scroll.dir & dirs) != 0; break;
     case SCROLLBAR_MODE_AUTO: show = overflow && (box->scroll.dir & dirs); break;
     case SCROLLBAR_MODE_ACTIVE: show = overflow && box->scroll.active && (box->scroll.dir & dirs); break;
