@@ -58,6 +58,7 @@ void Slider::resizeEvent(QResizeEvent* event) {
 void Slider::style_hook() { ext_refresh(); }
 
 void Slider::follow_pointer() {
+  if (!pressable()) return;  // an event sent by the program, not by a press
   const QPoint local = mapFromGlobal(pressable()->point());
   const int32_t v = pixel_value(local);
   if (v == value_) return;
