@@ -20,16 +20,16 @@ struct Slot {
 
 // A length in px, in % of `room` (0 while the room is unknown), or by content.
 template <typename ContentFn>
-int32_t length_resolve(int32_t spec, int32_t room, ContentFn content) {
-  if (spec == SIZE_CONTENT) return content();
-  if (coord_is_pct(spec)) return room >= 0 ? room * coord_pct(spec) / 100 : 0;
-  return spec;
+int32_t length_resolve(int32_t length, int32_t room, ContentFn content) {
+  if (length == SIZE_CONTENT) return content();
+  if (coord_is_pct(length)) return room >= 0 ? room * coord_pct(length) / 100 : 0;
+  return length;
 }
 
-int32_t limit_resolve(int32_t spec, int32_t room, int32_t fallback) {
-  if (spec == SIZE_CONTENT) return fallback;
-  if (coord_is_pct(spec)) return room >= 0 ? room * coord_pct(spec) / 100 : fallback;
-  return spec;
+int32_t limit_resolve(int32_t length, int32_t room, int32_t fallback) {
+  if (length == SIZE_CONTENT) return fallback;
+  if (coord_is_pct(length)) return room >= 0 ? room * coord_pct(length) / 100 : fallback;
+  return length;
 }
 
 // Size of a child in a content box of cw x ch (< 0: unknown, % children count as 0).
