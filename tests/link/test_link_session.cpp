@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -124,10 +125,12 @@ struct Reports {
   std::vector<std::tuple<int, int, int>> changes;  // id, value, pushed
   std::vector<std::string> events;                 // in order
   std::vector<uint32_t> offline_silences;          // ms since the last reply at each offline edge
+  std::vector<uint32_t> watchdog_silences;         // the same at every watchdog run
   std::string console_at_first_push;               // console output when a pushed change reached the page
   std::vector<std::pair<std::string, std::string>> network;
   std::vector<std::string> wifi;
   std::vector<uint16_t> lock_states;
+  std::vector<std::string> panel;  // "key CODE", "encoder INDEX STEP"
 };
 Reports g_reports;
 
@@ -157,6 +160,11 @@ void install_recorders() {
     event(online ? "online" : "offline");
     if (!online) g_reports.offline_silences.push_back(tick_elapsed(last_heard_ms));
   };
+  // The watchdog asks for the device list on every run: the moment to note the silence it sees.
+  ui_handlers.device_list_is_open = [] {
+    g_reports.watchdog_silences.push_back(tick_elapsed(last_heard_ms));
+    return false;
+  };
   ui_handlers.loading_overlay_show = [] { event("loading on"); };
   ui_handlers.loading_overlay_hide = [] { event("loading off"); };
   ui_handlers.version_warning = [] { event("version warning"); };
@@ -181,6 +189,10 @@ void install_recorders() {
   };
   link_hooks = {};
   link_hooks.panel_lock_changed = [](uint16_t v) { g_reports.lock_states.push_back(v); };
+  link_hooks.panel_key = [](uint16_t code) { g_reports.panel.push_back("key " + std::to_string(code)); };
+  link_hooks.panel_encoder = [](int index, int step) {
+    g_reports.panel.push_back("encoder " + std::to_string(index) + " " + std::to_string(step));
+  };
 }
 
 class LinkSession : public ModelTest {
@@ -345,7 +357,7 @@ TEST_F(LinkSession, WriteIsAcknowledgedAndLeavesTheQueue) {
   for (const auto& [id, value, pushed] : g_reports.changes) EXPECT_FALSE(pushed && id == fader);
 }
 
-TEST_F(LinkSession, PushFromAnotherClientIsEchoedFirstThenReachesThePage) {
+TEST_F(LinkSession, PushesAndPanelInputAreEchoedFirstThenHandedOn) {
   SimProcess sim({"--log"});
   ASSERT_TRUE(sim.ready());
   ASSERT_TRUE(connect_and_settle(&sim));
@@ -379,6 +391,135 @@ TEST_F(LinkSession, PushFromAnotherClientIsEchoedFirstThenReachesThePage) {
   ASSERT_TRUE(run_until([&] { return std::get<0>(g_reports.changes.back()) == 2300; }, 3000, &sim));
   EXPECT_EQ(g_reports.changes.back(), std::make_tuple(2300, 4321, 1));
   EXPECT_EQ(param_get(2300), 4321);
+
+  // Front-panel input from the stand-in's console: echoed, then a key code and an encoder
+  // step (signed) for the front panel.
+  ASSERT_TRUE(command(&sim, "key 0x8002"));
+  ASSERT_TRUE(command(&sim, "encoder 3 -2"));
+  ASSERT_TRUE(run_until([] { return g_reports.panel.size() >= 2; }, 3000, &sim));
+  EXPECT_EQ(g_reports.panel, (std::vector<std::string>{"key 32770", "encoder 3 -2"}));
+  const std::string console = console_text();
+  EXPECT_NE(console.find("S: " + hex(pairs_frame(CMD_PANEL_INPUT, {{1, 0x8002}}))), std::string::npos);
+  EXPECT_NE(console.find("S: " + hex(pairs_frame(CMD_PANEL_INPUT, {{56, 0xFFFE}}))), std::string::npos);
+}
+
+// With --name unnamed the program names the device itself, and the device keeps the name.
+TEST_F(LinkSession, UnnamedDeviceIsGivenTheDefaultName) {
+  SimProcess sim({"--name", "unnamed"});
+  ASSERT_TRUE(sim.ready());
+  device_connect(STAND_IN);
+  ASSERT_TRUE(run_until([] { return has_event("device name TAVRO8"); }, 5000, &sim));
+  run_for(200, &sim);
+  RawClient other;
+  const std::string query = "DEVNAME=";
+  const Bytes reply = other.ask(frame_of(CMD_CONFIG_GET, Bytes(query.begin(), query.end())));
+  ASSERT_GE(reply.size(), 5u);
+  EXPECT_EQ(std::string(reply.begin() + 3, reply.end() - 2), "DEVNAME=TAVRO8");
+}
+
+// The local persona over the TCP stream: replies of 245 bytes cross the 1024-byte reads.
+TEST_F(LinkSession, FullReadOverTheLocalServiceStream) {
+  SimProcess sim({"--local"});
+  ASSERT_TRUE(sim.ready());
+  link_close();
+  env_config.transport = TRANSPORT_TCP;
+  ASSERT_TRUE(link_open());
+  ASSERT_TRUE(command(&sim, "push 1500 321"));
+  device_connect(LOOPBACK_ADDRESS);
+  ASSERT_TRUE(run_until([] { return reads_finished() >= 1; }, 10000, &sim)) << console_text();
+  EXPECT_EQ(param_get(1500), 321);
+  EXPECT_TRUE(link_online);
+}
+
+Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The stand-in's answers at the edges of the catalogue, seen by a plain client.
+TEST(StandInProtocol, AnswersAtTheEdgesAsTheDeviceWould) {
+  SimProcess sim({});
+  ASSERT_TRUE(sim.ready());
+  uint16_t defaults[PARAM_COUNT];
+  defaults_build(defaults, PARAM_COUNT);
+  Bytes last_block = {1, 7, 0x0A, 0x28};  // mode 1, 7 values from 2600: the end of the store
+  for (int id = 2600; id <= PARAM_LAST; ++id) {
+    last_block.push_back(static_cast<uint8_t>(defaults[id] >> 8));
+    last_block.push_back(static_cast<uint8_t>(defaults[id]));
+  }
+  std::string umlauts;
+  for (int i = 0; i < 20; ++i) umlauts += "\xC3\x84";  // 40 bytes of two-byte characters
+  const struct {
+    const char* what;
+    Bytes request;
+    Bytes reply;  // empty: no answer
+  } cases[] = {
+      {"writes of ids beyond the store and of meter words are not taken",
+       pairs_frame(CMD_PARAM_SET, {{2607, 5}, {10, 3}, {200, 9}}), pairs_frame(CMD_PARAM_SET, {{200, 9}})},
+      {"reads pass over ids beyond the store", pairs_frame(CMD_PARAM_GET, {{2607, 200}}), pairs_frame(CMD_PARAM_GET, {{200, 9}})},
+      {"a block read stops at the end of the store", frame_of(CMD_SCENE_DATA_READ, {1, 60, 0x0A, 0x28}),
+       frame_of(CMD_SCENE_DATA_READ, last_block)},
+      {"a block read of mode 0", frame_of(CMD_SCENE_DATA_READ, {0, 60, 0, 0}), {}},
+      {"a long name is cut to 31 bytes without splitting a character", text_frame(CMD_STRIP_NAME_SET, 39, umlauts),
+       frame_of(CMD_STRIP_NAME_SET, {39})},
+      {"... and read back so", frame_of(CMD_STRIP_NAME_GET, {39}), text_frame(CMD_STRIP_NAME_GET, 39, umlauts.substr(0, 30))},
+      {"strip 40", frame_of(CMD_STRIP_NAME_GET, {40}), {}},
+      {"mode 17", frame_of(CMD_MODE_NAME_GET, {17}), {}},
+      {"recall of mode 0", frame_of(CMD_MODE_CALL, {0}), {}},
+      {"text 40 of a mode", frame_of(CMD_SCENE_TEXT_READ, {2, 40}), {}},
+      {"the password is never read back, nor the station key",
+       frame_of(CMD_CONFIG_GET, text_bytes("PWD=\nSTA_KEY=\nAP_SSID=")), frame_of(CMD_CONFIG_GET, text_bytes("STA_KEY=\nAP_SSID=TAVRO8-5A3C"))},
+      {"an unknown request word fails", frame_of(CMD_CONFIG_SET, text_bytes("CMD=REBOOT")),
+       frame_of(CMD_CONFIG_SET, text_bytes("CMD=REBOOT\nRESULT=FAIL"))},
+      {"read-only and unknown settings are not taken", frame_of(CMD_CONFIG_SET, text_bytes("APIP=1.2.3.4\nFOO=1")), {}},
+      {"a new password of nine characters is refused",
+       frame_of(CMD_CONFIG_SET, text_bytes("CMD=CHGPWD\nPWD=12345678\nNEWPWD=123456789")),
+       frame_of(CMD_CONFIG_SET, text_bytes("CMD=CHGPWD\nRESULT=FAIL"))},
+  };
+  RawClient client;
+  for (const auto& c : cases) {
+    client.send(c.request);
+    EXPECT_EQ(client.receive(c.request[2], c.reply.empty() ? 200 : 2000), c.reply) << c.what;
+  }
+}
+
+// Meter words as the strip meter rule packs them, moving over time.
+TEST(StandInMeters, WordsCarryMovingLevelsPerStrip) {
+  SimProcess sim({});
+  ASSERT_TRUE(sim.ready());
+  RawClient client;
+  Bytes ids;
+  for (int id = PARAM_METER_FIRST; id <= PARAM_METER_LAST; ++id) {
+    ids.push_back(0);
+    ids.push_back(static_cast<uint8_t>(id));
+  }
+  auto read_meters = [&] {
+    const Bytes reply = client.ask(frame_of(CMD_PARAM_GET, ids));
+    std::vector<uint16_t> words(PARAM_METER_LAST + 1, 0xDEAD);
+    for (size_t at = 3; at + 4 <= reply.size() - 2; at += 4) words[reply[at + 1]] = static_cast<uint16_t>(reply[at + 2] << 8 | reply[at + 3]);
+    return words;
+  };
+  const std::vector<uint16_t> first = read_meters();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const std::vector<uint16_t> later = read_meters();
+  int levels = 0, moved = 0, audible = 0;
+  for (int id = PARAM_METER_FIRST; id <= PARAM_METER_LAST; ++id) {
+    const bool input = id <= 14, effect = id == 41 || id == 42, output = id >= 43 && id <= 47;
+    if (!input && !effect && !output) {
+      EXPECT_EQ(first[id], 0) << id;  // the spare meter area
+      continue;
+    }
+    for (int half = 0; half < (effect ? 1 : 2); ++half) {
+      const int a = static_cast<int8_t>(first[id] >> (8 * half)), b = static_cast<int8_t>(later[id] >> (8 * half));
+      ++levels;
+      moved += a != b;
+      audible += a > -40;
+      EXPECT_LE(a, 18) << id;
+    }
+    if (effect) {
+      EXPECT_EQ(first[id] >> 8, 0) << id;  // effect engines use the low byte only
+    }
+  }
+  EXPECT_EQ(levels, 26 + 2 + 10);
+  EXPECT_GE(moved, levels / 2);    // some may happen to sit on the same dB again
+  EXPECT_GE(audible, levels - 6);  // a few strips are unplugged
 }
 
 TEST_F(LinkSession, IncompatibleIdentityDisablesTheLinkForGood) {
@@ -405,12 +546,17 @@ TEST_F(LinkSession, SilenceTakesTheLinkOfflineAndItsReturnReadsEverythingAgain) 
   ASSERT_TRUE(sim.ready());
   ASSERT_TRUE(connect_and_settle(&sim));
   ASSERT_TRUE(command(&sim, "silent on"));
+  g_reports.watchdog_silences.clear();
   ASSERT_TRUE(run_until([] { return has_event("offline"); }, 8000, &sim));
-  // The first watchdog run at or after 5100 ms of silence (runs are 1000 ms apart; a
-  // little more for the loop's own pace).
+  // Offline at the first watchdog run that saw 5100 ms or more of silence: the run before
+  // it saw less.
   ASSERT_EQ(g_reports.offline_silences.size(), 1u);
+  const std::vector<uint32_t>& runs = g_reports.watchdog_silences;
+  ASSERT_GE(runs.size(), 2u);
+  EXPECT_GE(runs.back(), LINK_SILENCE_MS);
+  EXPECT_LT(runs[runs.size() - 2], LINK_SILENCE_MS);
   EXPECT_GE(g_reports.offline_silences[0], LINK_SILENCE_MS);
-  EXPECT_LT(g_reports.offline_silences[0], LINK_SILENCE_MS + LINK_WATCHDOG_PERIOD_MS + 150);
+  EXPECT_LT(g_reports.offline_silences[0], LINK_SILENCE_MS + 2 * LINK_WATCHDOG_PERIOD_MS);
   EXPECT_FALSE(link_online);
 
   const size_t reads_before = reads_finished();
