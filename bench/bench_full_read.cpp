@@ -37,7 +37,7 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr uint32_t STAND_IN = 0x7F000002;
 constexpr uint32_t ECHO_ADDRESS = 0x7F000003;
 constexpr uint16_t ECHO_PORT = 8096;
-constexpr int ROUND_TRIPS = 44;        // ceil((2607 + the panel-lock id first) / 60)
+constexpr int ROUND_TRIPS = 44;         // ceil((2607 + the panel-lock id first) / 60)
 constexpr int REQUEST_BYTES = 5 + 120;  // a read request of 60 ids
 
 double seconds_since(SteadyClock::time_point start) {

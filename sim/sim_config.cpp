@@ -26,12 +26,23 @@ struct Setting {
 // Settings the device keeps, with believable factory values. DEVNAME, FW_VER, FW_BUILD and
 // WIFI_STATE are answered apart (device name, firmware, and a state derived from the others).
 constexpr Setting SETTINGS[] = {
-    {"ETH_DHCP", "on", true},           {"ETH_IP", "192.168.1.120", true},  {"ETH_NETMASK", "255.255.255.0", true},
-    {"ETH_GATEWAY", "192.168.1.1", true}, {"ETH_DNS", "192.168.1.1", true}, {"AP_SSID", "TAVRO8-5A3C", true},
-    {"AP_KEY", "tavro8ap", true},       {"STA_SSID", "", true},             {"STA_KEY", "", true},
-    {"APIP", "192.168.4.1", false},     {"DOMAIN", "tavro8.local", false},  {"WIFI_MODE", "ap", true},
-    {"WIFI_DHCP", "on", true},          {"WIFI_IP", "0.0.0.0", true},       {"WIFI_NETMASK", "0.0.0.0", true},
-    {"WIFI_GATEWAY", "0.0.0.0", true},  {"WIFI_DNS", "8.8.8.8", true},
+    {"ETH_DHCP", "on", true},
+    {"ETH_IP", "192.168.1.120", true},
+    {"ETH_NETMASK", "255.255.255.0", true},
+    {"ETH_GATEWAY", "192.168.1.1", true},
+    {"ETH_DNS", "192.168.1.1", true},
+    {"AP_SSID", "TAVRO8-5A3C", true},
+    {"AP_KEY", "tavro8ap", true},
+    {"STA_SSID", "", true},
+    {"STA_KEY", "", true},
+    {"APIP", "192.168.4.1", false},
+    {"DOMAIN", "tavro8.local", false},
+    {"WIFI_MODE", "ap", true},
+    {"WIFI_DHCP", "on", true},
+    {"WIFI_IP", "0.0.0.0", true},
+    {"WIFI_NETMASK", "0.0.0.0", true},
+    {"WIFI_GATEWAY", "0.0.0.0", true},
+    {"WIFI_DNS", "8.8.8.8", true},
 };
 
 std::map<std::string, std::string> g_settings;
@@ -49,13 +60,20 @@ const char* wifi_state() {
 }
 
 bool known(const std::string& key, std::string* value) {
-  if (key == "DEVNAME") *value = sim_device.name;
-  else if (key == "FW_VER") *value = SIM_FIRMWARE_VERSION;
-  else if (key == "FW_BUILD") *value = "20250606";
-  else if (key == "WIFI_STATE") *value = wifi_state();
-  else if (key == "STA_KEY") *value = "";  // the station key is never read back
-  else if (setting_of(key)) *value = g_settings[key];
-  else return false;
+  if (key == "DEVNAME")
+    *value = sim_device.name;
+  else if (key == "FW_VER")
+    *value = SIM_FIRMWARE_VERSION;
+  else if (key == "FW_BUILD")
+    *value = "20250606";
+  else if (key == "WIFI_STATE")
+    *value = wifi_state();
+  else if (key == "STA_KEY")
+    *value = "";  // the station key is never read back
+  else if (setting_of(key))
+    *value = g_settings[key];
+  else
+    return false;
   return true;
 }
 
@@ -67,7 +85,8 @@ struct Reply {
     if (text.size() + line.size() <= static_cast<size_t>(FRAME_MAX_PAYLOAD)) text += line;
   }
   void send(SimClient* to, uint8_t command) const {
-    if (!text.empty()) sim_reply(to, command, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+    if (!text.empty())
+      sim_reply(to, command, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
   }
 };
 

@@ -110,8 +110,10 @@ void sim_console_line(const char* line) {
   if (!(args >> word)) return;  // empty line
   for (const Command& c : COMMANDS) {
     if (word != c.name) continue;
-    if (c.run(args)) std::puts("ok");
-    else std::printf("error: usage: %s\n", c.usage);
+    if (c.run(args))
+      std::puts("ok");
+    else
+      std::printf("error: usage: %s\n", c.usage);
     return;
   }
   std::printf("error: unknown command '%s'\n", word.c_str());

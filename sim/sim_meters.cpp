@@ -10,13 +10,11 @@ constexpr double TWO_PI = 6.283185307179586;
 // Strips that carry nothing (unplugged inputs) sit at the noise floor.
 bool strip_idle(int strip) { return strip == 13 || strip == 19 || strip == 20 || strip == 33; }
 
-// The right member of a stereo pair follows its left member closely.
+// The right member of a stereo pair (inputs 8+9, 10+11, 24+25, output buses 4+5, 8+9)
+// follows its left member closely.
 int pattern_of(int strip) {
-  switch (strip) {
-    case 9: case 11: case 25: return strip - 1;   // inputs 8+9, 10+11, 24+25
-    case 31: case 35: return strip - 1;           // output buses 4+5, 8+9
-    default: return strip;
-  }
+  const bool right = strip == 9 || strip == 11 || strip == 25 || strip == 31 || strip == 35;
+  return right ? strip - 1 : strip;
 }
 
 // A small deterministic flicker that changes every 60 ms.
@@ -46,7 +44,9 @@ int8_t sim_meter_level(int strip, uint32_t now_ms) {
 }
 
 uint16_t sim_meter_word(ParamId id, uint32_t now_ms) {
-  auto byte = [now_ms](int strip) { return static_cast<uint16_t>(static_cast<uint8_t>(sim_meter_level(strip, now_ms))); };
+  auto byte = [now_ms](int strip) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(sim_meter_level(strip, now_ms)));
+  };
   if (id >= 2 && id <= 14) {
     const int c = 2 * (id - 2);
     return static_cast<uint16_t>(byte(c) | byte(c + 1) << 8);

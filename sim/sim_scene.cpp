@@ -84,7 +84,8 @@ void sim_scene_frame(SimClient* from, const uint8_t* frame, int length) {
       sim_reply(from, CMD_SCENE_COMMIT, p, 1);
       break;
     case CMD_SCENE_TEXT_READ:
-      if (payload >= 2 && p[1] < SIM_STRIP_NAMES) reply_text(from, CMD_SCENE_TEXT_READ, p, 2, stored->strip_names[p[1]]);
+      if (payload >= 2 && p[1] < SIM_STRIP_NAMES)
+        reply_text(from, CMD_SCENE_TEXT_READ, p, 2, stored->strip_names[p[1]]);
       break;
     case CMD_SCENE_TEXT_WRITE:
       if (payload < 2 || p[1] >= SIM_STRIP_NAMES) return;

@@ -85,6 +85,8 @@ std::string hex(const Bytes& bytes) {
   return out;
 }
 
+Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
 size_t occurrences(const std::string& text, const std::string& what, size_t from = 0) {
   size_t n = 0;
   for (size_t at = text.find(what, from); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -96,7 +98,9 @@ class RawClient {
  public:
   RawClient() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
   ~RawClient() { close(fd_); }
-  void send(const Bytes& frame) { net_send_to(fd_, frame.data(), static_cast<int>(frame.size()), STAND_IN, DEVICE_PORT); }
+  void send(const Bytes& frame) {
+    net_send_to(fd_, frame.data(), static_cast<int>(frame.size()), STAND_IN, DEVICE_PORT);
+  }
   // The next frame with this command within timeout_ms (others are passed over); empty when none.
   Bytes receive(uint8_t command, int timeout_ms) {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
@@ -286,15 +290,16 @@ class LinkSession : public ModelTest {
     int differences = 0;
     for (int id = 0; id <= PARAM_LAST; ++id) {
       if (param_is_meter(static_cast<ParamId>(id)) || param_get(static_cast<ParamId>(id)) == expected[id]) continue;
-      if (++differences <= 5) ADD_FAILURE() << "id " << id << ": " << param_get(static_cast<ParamId>(id)) << " != " << expected[id];
+      if (++differences <= 5)
+        ADD_FAILURE() << "id " << id << ": " << param_get(static_cast<ParamId>(id)) << " != " << expected[id];
     }
     EXPECT_EQ(differences, 0);
   }
 };
 
 // Values the stand-in gets before the program connects, none of them a factory default.
-const Pairs NON_DEFAULTS = {{1, 17},      {64, 0x1234}, {100, 7},   {1572, 900}, {2088, 3},
-                            {2100, 65535}, {2196, 4},   {2500, 42}, {2605, 1},   {2606, 5}};
+const Pairs NON_DEFAULTS = {{1, 17},       {64, 0x1234}, {100, 7},   {1572, 900}, {2088, 3},
+                            {2100, 65535}, {2196, 4},    {2500, 42}, {2605, 1},   {2606, 5}};
 
 TEST_F(LinkSession, ConnectReadsEveryValueAndNameOfTheStandIn) {
   SimProcess sim({"--name", "Stage left"});
@@ -334,7 +339,8 @@ TEST_F(LinkSession, ConnectReadsEveryValueAndNameOfTheStandIn) {
   // (The first read, done before the link counted as up, ends with a hide of no overlay.)
   std::vector<std::string> seen;
   for (const std::string& e : g_reports.events)
-    if ((e == "loading on" && seen.empty()) || (!seen.empty() && (e == "online" || e == "loading off" || e == "offline")))
+    if ((e == "loading on" && seen.empty()) ||
+        (!seen.empty() && (e == "online" || e == "loading off" || e == "offline")))
       seen.push_back(e);
   EXPECT_EQ(seen, (std::vector<std::string>{"loading on", "online", "loading off"}));
 }
@@ -348,8 +354,9 @@ TEST_F(LinkSession, WriteIsAcknowledgedAndLeavesTheQueue) {
   param_set_linked(fader, 1111);
   param_set_linked(pan, 40);
   ASSERT_TRUE(queue_has(write_queue, fader));
-  ASSERT_TRUE(run_until([&] { return !queue_has(write_queue, fader) && !queue_has(write_queue, pan) && !write_queue.not_empty; },
-                        3000, &sim));
+  ASSERT_TRUE(run_until(
+      [&] { return !queue_has(write_queue, fader) && !queue_has(write_queue, pan) && !write_queue.not_empty; }, 3000,
+      &sim));
   EXPECT_EQ(sim_value(&sim, fader), 1111);
   EXPECT_EQ(sim_value(&sim, pan), 40);
   // The writer gets no push of its own change.
@@ -366,14 +373,16 @@ TEST_F(LinkSession, PushesAndPanelInputAreEchoedFirstThenHandedOn) {
   const ParamId mute = input_param(7, 6);
   const Bytes ack = other.ask(pairs_frame(CMD_PARAM_SET, {{mute, 0}}));
   EXPECT_EQ(ack, pairs_frame(CMD_PARAM_SET, {{mute, 0}}));
-  ASSERT_TRUE(run_until([&] { return !g_reports.changes.empty() && std::get<2>(g_reports.changes.back()) == 1; }, 3000, &sim));
+  ASSERT_TRUE(
+      run_until([&] { return !g_reports.changes.empty() && std::get<2>(g_reports.changes.back()) == 1; }, 3000, &sim));
 
   const Bytes push = pairs_frame(CMD_PARAM_NOTIFY, {{mute, 0}});
   EXPECT_EQ(g_reports.changes.back(), std::make_tuple(int{mute}, 0, 1));
   EXPECT_EQ(param_get(mute), 0);
   // The echo went out before the page heard of the change ...
   EXPECT_NE(g_reports.console_at_first_push.find("S: " + hex(push) + " ts: "), std::string::npos)
-      << g_reports.console_at_first_push.substr(g_reports.console_at_first_push.size() > 600 ? g_reports.console_at_first_push.size() - 600 : 0);
+      << g_reports.console_at_first_push.substr(
+             g_reports.console_at_first_push.size() > 600 ? g_reports.console_at_first_push.size() - 600 : 0);
   // ... and reached the stand-in byte for byte, from the address the push went to.
   const std::string frame_hex = hex(push);
   const std::string sent_to = [&] {
@@ -431,8 +440,6 @@ TEST_F(LinkSession, FullReadOverTheLocalServiceStream) {
   EXPECT_TRUE(link_online);
 }
 
-Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
 // The stand-in's answers at the edges of the catalogue, seen by a plain client.
 TEST(StandInProtocol, AnswersAtTheEdgesAsTheDeviceWould) {
   SimProcess sim({});
@@ -453,19 +460,22 @@ TEST(StandInProtocol, AnswersAtTheEdgesAsTheDeviceWould) {
   } cases[] = {
       {"writes of ids beyond the store and of meter words are not taken",
        pairs_frame(CMD_PARAM_SET, {{2607, 5}, {10, 3}, {200, 9}}), pairs_frame(CMD_PARAM_SET, {{200, 9}})},
-      {"reads pass over ids beyond the store", pairs_frame(CMD_PARAM_GET, {{2607, 200}}), pairs_frame(CMD_PARAM_GET, {{200, 9}})},
+      {"reads pass over ids beyond the store", pairs_frame(CMD_PARAM_GET, {{2607, 200}}),
+       pairs_frame(CMD_PARAM_GET, {{200, 9}})},
       {"a block read stops at the end of the store", frame_of(CMD_SCENE_DATA_READ, {1, 60, 0x0A, 0x28}),
        frame_of(CMD_SCENE_DATA_READ, last_block)},
       {"a block read of mode 0", frame_of(CMD_SCENE_DATA_READ, {0, 60, 0, 0}), {}},
       {"a long name is cut to 31 bytes without splitting a character", text_frame(CMD_STRIP_NAME_SET, 39, umlauts),
        frame_of(CMD_STRIP_NAME_SET, {39})},
-      {"... and read back so", frame_of(CMD_STRIP_NAME_GET, {39}), text_frame(CMD_STRIP_NAME_GET, 39, umlauts.substr(0, 30))},
+      {"... and read back so", frame_of(CMD_STRIP_NAME_GET, {39}),
+       text_frame(CMD_STRIP_NAME_GET, 39, umlauts.substr(0, 30))},
       {"strip 40", frame_of(CMD_STRIP_NAME_GET, {40}), {}},
       {"mode 17", frame_of(CMD_MODE_NAME_GET, {17}), {}},
       {"recall of mode 0", frame_of(CMD_MODE_CALL, {0}), {}},
       {"text 40 of a mode", frame_of(CMD_SCENE_TEXT_READ, {2, 40}), {}},
       {"the password is never read back, nor the station key",
-       frame_of(CMD_CONFIG_GET, text_bytes("PWD=\nSTA_KEY=\nAP_SSID=")), frame_of(CMD_CONFIG_GET, text_bytes("STA_KEY=\nAP_SSID=TAVRO8-5A3C"))},
+       frame_of(CMD_CONFIG_GET, text_bytes("PWD=\nSTA_KEY=\nAP_SSID=")),
+       frame_of(CMD_CONFIG_GET, text_bytes("STA_KEY=\nAP_SSID=TAVRO8-5A3C"))},
       {"an unknown request word fails", frame_of(CMD_CONFIG_SET, text_bytes("CMD=REBOOT")),
        frame_of(CMD_CONFIG_SET, text_bytes("CMD=REBOOT\nRESULT=FAIL"))},
       {"read-only and unknown settings are not taken", frame_of(CMD_CONFIG_SET, text_bytes("APIP=1.2.3.4\nFOO=1")), {}},
@@ -493,7 +503,8 @@ TEST(StandInMeters, WordsCarryMovingLevelsPerStrip) {
   auto read_meters = [&] {
     const Bytes reply = client.ask(frame_of(CMD_PARAM_GET, ids));
     std::vector<uint16_t> words(PARAM_METER_LAST + 1, 0xDEAD);
-    for (size_t at = 3; at + 4 <= reply.size() - 2; at += 4) words[reply[at + 1]] = static_cast<uint16_t>(reply[at + 2] << 8 | reply[at + 3]);
+    for (size_t at = 3; at + 4 <= reply.size() - 2; at += 4)
+      words[reply[at + 1]] = static_cast<uint16_t>(reply[at + 2] << 8 | reply[at + 3]);
     return words;
   };
   const std::vector<uint16_t> first = read_meters();
@@ -562,8 +573,10 @@ TEST_F(LinkSession, SilenceTakesTheLinkOfflineAndItsReturnReadsEverythingAgain) 
   const size_t reads_before = reads_finished();
   const size_t events_before = g_reports.events.size();
   ASSERT_TRUE(command(&sim, "silent off"));
-  ASSERT_TRUE(run_until([&] { return reads_finished() > reads_before && names_settled(); }, 10000, &sim)) << console_text();
-  const std::vector<std::string> after(g_reports.events.begin() + static_cast<long>(events_before), g_reports.events.end());
+  ASSERT_TRUE(run_until([&] { return reads_finished() > reads_before && names_settled(); }, 10000, &sim))
+      << console_text();
+  const std::vector<std::string> after(g_reports.events.begin() + static_cast<long>(events_before),
+                                       g_reports.events.end());
   std::vector<std::string> edges;
   for (const std::string& e : after)
     if (e == "loading on" || e == "online" || e == "loading off" || e == "offline") edges.push_back(e);
@@ -638,7 +651,8 @@ TEST_F(LinkSession, ModesAreRecalledAndSavedAndTransferredAsScenes) {
   // client is told of the new mode.
   const size_t reads_before = reads_finished();
   mode_recall_request(7);
-  ASSERT_TRUE(run_until([&] { return recall_operation.confirmed && reads_finished() > reads_before && names_settled(); }, 8000, &sim));
+  ASSERT_TRUE(run_until(
+      [&] { return recall_operation.confirmed && reads_finished() > reads_before && names_settled(); }, 8000, &sim));
   EXPECT_NE(console_text().find("call mode 7 success!\n"), std::string::npos);
   EXPECT_EQ(param_get(120), 360);
   EXPECT_EQ(param_get(PARAM_MODE), 7);
@@ -709,14 +723,16 @@ TEST_F(LinkSession, SettingsPasswordLockAndFactoryReset) {
     EXPECT_EQ(toasts, c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{}) << c.text;
   }
   param_request(PARAM_PANEL_LOCK);
-  ASSERT_TRUE(run_until([] { return !g_reports.lock_states.empty() && g_reports.lock_states.back() == 1; }, 2000, &sim));
+  ASSERT_TRUE(
+      run_until([] { return !g_reports.lock_states.empty() && g_reports.lock_states.back() == 1; }, 2000, &sim));
   ASSERT_TRUE(config_set("CMD=FORCELOCK\nLOCK=OFF"));
   settle(200);
   param_request(PARAM_PANEL_LOCK);
   ASSERT_TRUE(run_until([] { return g_reports.lock_states.back() == 0; }, 2000, &sim));
-  // Passwords never appear in the stand-in's log.
-  EXPECT_EQ(sim.output().find("s3cret"), std::string::npos);
-  EXPECT_EQ(sim.output().find(hex(Bytes{'n', '3', 'w'})), std::string::npos);
+  // Passwords never appear in the stand-in's log: the texts that carry them are hidden.
+  EXPECT_EQ(sim.output().find(hex(text_bytes("s3cret"))), std::string::npos);
+  EXPECT_EQ(sim.output().find(hex(text_bytes("n3w"))), std::string::npos);
+  EXPECT_NE(sim.output().find("text bytes hidden>"), std::string::npos);
 
   // Factory reset: the confirmation word on ParamId 56; the device confirms and every client
   // reads it anew, so the changed values and settings are back at their defaults.
