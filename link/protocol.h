@@ -36,6 +36,10 @@ enum LinkCommand : uint8_t {
 constexpr uint16_t DEVICE_CODE = 0xE002;
 constexpr uint8_t DEVICE_TYPE = 0x20;
 
+// The confirmation word of a factory reset: written once to ParamId 56 (CMD_PARAM_SET,
+// outside the write queue). The device answers with the text "CMD=RESET\nRESULT=OK".
+constexpr uint16_t FACTORY_RESET_WORD = 0x5AA5;
+
 // Ports: the device's (and the local service's) datagram port, the local service's
 // stream port, and the fixed local port the local-service probes send from.
 constexpr uint16_t DEVICE_PORT = 8086;

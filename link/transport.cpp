@@ -48,7 +48,9 @@ int link_poll(ByteFifo* buffer) {
 }
 
 void link_close() {
-  if (!g_ops || g_kind == TRANSPORT_DISABLED) return;
+  // A link disabled by a version mismatch carries nothing more, but the transport opened
+  // before it (the UDP socket and its receive thread) is still released here.
+  if (!g_ops) return;
   g_ops->close();
   g_ops = nullptr;
   link_dump_reset();

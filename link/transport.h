@@ -30,7 +30,8 @@ bool link_open();
 void link_send(const uint8_t* bytes, int length);
 // Moves newly received bytes into `buffer` (the LinkRxBuffer); returns how many.
 int link_poll(ByteFifo* buffer);
-// Stops and releases the transport; it is not reopened.
+// Stops and releases the transport; it is not reopened. After a version mismatch the link
+// sends and receives nothing, and this still releases what was opened before.
 void link_close();
 
 // Opens a transport of the caller's own under the given kind (tests put a recording

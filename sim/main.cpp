@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_config.h"
 #include "sim/sim_console.h"
+#include "sim/sim_device.h"
 #include "sim/sim_dispatch.h"
 #include "sim/sim_net.h"
 #include "sim/sim_state.h"
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavro8-sim: %s\n%s\n", error.c_str(), SIM_USAGE);
     return 2;
   }
+  sim_device_reset();
+  sim_config_reset();
   if (!install_signals() || !sim_net_open()) return 1;
   sim_net_set_handler(sim_dispatch_frame);
   std::puts("ready");

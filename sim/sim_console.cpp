@@ -2,15 +2,73 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "sim/sim_device.h"
+#include "sim/sim_push.h"
 #include "sim/sim_state.h"
 
 namespace {
 
 using CommandFn = bool (*)(std::istringstream& args);
+
+constexpr int PANEL_KEY_ID = 1;
+constexpr int PANEL_ENCODER_FIRST = 53;  // encoder i travels as id 53 + i
+constexpr int PANEL_ENCODERS = 51;
+
+// The next word as a number in [low, high] (decimal, or hex with 0x).
+bool number(std::istringstream& args, long low, long high, long* out) {
+  std::string word;
+  if (!(args >> word)) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(word.c_str(), &end, 0);
+  if (errno != 0 || *end != 0 || v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+bool at_end(std::istringstream& args) {
+  std::string extra;
+  return !(args >> extra);
+}
+
+// A 16-bit word: negative numbers are taken as two's complement.
+uint16_t word16(long v) { return static_cast<uint16_t>(v & 0xFFFF); }
+
+bool cmd_push(std::istringstream& args) {
+  long id = 0, value = 0;
+  if (!number(args, 0, PARAM_LAST, &id) || !number(args, -32768, 65535, &value) || !at_end(args)) return false;
+  sim_device_store(static_cast<ParamId>(id), word16(value));
+  sim_push({{static_cast<uint16_t>(id), word16(value)}}, nullptr);
+  return true;
+}
+
+bool cmd_get(std::istringstream& args) {
+  long id = 0;
+  if (!number(args, 0, PARAM_LAST, &id) || !at_end(args)) return false;
+  std::printf("value %ld %u\n", id, sim_device_value(static_cast<ParamId>(id)));
+  return true;
+}
+
+bool cmd_key(std::istringstream& args) {
+  long code = 0;
+  if (!number(args, -32768, 65535, &code) || !at_end(args)) return false;
+  sim_panel_input({{PANEL_KEY_ID, word16(code)}});
+  return true;
+}
+
+bool cmd_encoder(std::istringstream& args) {
+  long index = 0, delta = 0;
+  if (!number(args, 0, PANEL_ENCODERS - 1, &index) || !number(args, -32768, 32767, &delta) || !at_end(args))
+    return false;
+  sim_panel_input({{static_cast<uint16_t>(PANEL_ENCODER_FIRST + index), word16(delta)}});
+  return true;
+}
 
 bool cmd_silent(std::istringstream& args) {
   std::string mode, extra;
@@ -34,6 +92,10 @@ struct Command {
 };
 
 const Command COMMANDS[] = {
+    {"push", cmd_push, "push ID VALUE"},
+    {"get", cmd_get, "get ID"},
+    {"key", cmd_key, "key CODE"},
+    {"encoder", cmd_encoder, "encoder INDEX DELTA"},
     {"silent", cmd_silent, "silent on|off"},
     {"quit", cmd_quit, "quit"},
 };
@@ -48,8 +110,10 @@ void sim_console_line(const char* line) {
   if (!(args >> word)) return;  // empty line
   for (const Command& c : COMMANDS) {
     if (word != c.name) continue;
-    if (c.run(args)) std::puts("ok");
-    else std::printf("error: usage: %s\n", c.usage);
+    if (c.run(args))
+      std::puts("ok");
+    else
+      std::printf("error: usage: %s\n", c.usage);
     return;
   }
   std::printf("error: unknown command '%s'\n", word.c_str());

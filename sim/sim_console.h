@@ -1,7 +1,15 @@
 #pragma once
 
-// Commands on standard input, one a line: "silent on|off", "quit". Each prints "ok", or
-// "error: ..." when it is not understood.
+// Commands on standard input, one a line. Each prints "ok", or "error: ..." when it is
+// not understood:
+//   push ID VALUE        store the value and push it (CMD_PARAM_NOTIFY) to every client
+//   get ID               print "value ID VALUE" with the live value
+//   key CODE             a front-panel key (CMD_PANEL_INPUT id 1) to every client
+//   encoder INDEX DELTA  an encoder step (CMD_PANEL_INPUT id 53 + INDEX) to every client
+//   silent on|off        stop / resume answering (frames are taken in and dropped)
+//   quit                 end the stand-in
+// Numbers are decimal or hex (0x...); a negative VALUE, CODE or DELTA is sent as its
+// 16-bit two's complement.
 
 // Runs one command line.
 void sim_console_line(const char* line);

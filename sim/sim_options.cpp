@@ -8,7 +8,7 @@
 
 const char* const SIM_USAGE =
     "usage: tavro8-sim [--address A] [--local] [--name TEXT] [--identity CODE:TYPE] "
-    "[--drop PERCENT] [--delay MS] [--log]";
+    "[--drop PERCENT] [--delay MS] [--log] [--password TEXT]";
 
 namespace {
 
@@ -40,7 +40,7 @@ bool sim_options_parse(int argc, const char* const* argv, SimOptions* options, s
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takes_value = arg == "--address" || arg == "--name" || arg == "--identity" || arg == "--drop" ||
-                             arg == "--delay";
+                             arg == "--delay" || arg == "--password";
     const char* value = takes_value && i + 1 < argc ? argv[i + 1] : nullptr;
     if (takes_value && !value) {
       *error = arg + " needs a value";
@@ -80,6 +80,13 @@ bool sim_options_parse(int argc, const char* const* argv, SimOptions* options, s
         return false;
       }
       result.delay_ms = static_cast<int>(n);
+    } else if (arg == "--password") {
+      const size_t length = std::strlen(value);
+      if (length == 0 || length > SIM_PASSWORD_MAX || std::strpbrk(value, " \t\r\n")) {
+        *error = "--password must be 1.." + std::to_string(SIM_PASSWORD_MAX) + " bytes without spaces or line breaks";
+        return false;
+      }
+      result.password = value;
     } else {
       *error = "unknown argument '" + arg + "'";
       return false;

@@ -135,7 +135,8 @@ TEST(StandIn, ServesTheLinkOverUdpAndTcp) {
 TEST(StandIn, CommandLineErrorsAreExplained) {
   const std::vector<std::vector<std::string>> wrong = {
       {"--identity", "E002"}, {"--drop", "101"}, {"--delay", "-1"}, {"--address", "nowhere"},
-      {"--name", std::string(247, 'x')}, {"--bogus"}, {"--local", "--address", "127.0.0.3"}, {"--name"}};
+      {"--name", std::string(247, 'x')}, {"--bogus"}, {"--local", "--address", "127.0.0.3"}, {"--name"},
+      {"--password", ""},   {"--password", "with space"}};
   for (const auto& args : wrong) {
     SimProcess sim(args);
     EXPECT_FALSE(sim.ready());

@@ -22,6 +22,9 @@ class SimProcess {
   // Collects output until `text` appears after `from` (a position in output()) or
   // timeout_ms passes. Returns whether it appeared.
   bool wait_for(const std::string& text, int timeout_ms, size_t from = 0);
+  // Takes in what it printed since the last look, without waiting (a caller that runs
+  // for long keeps the pipes from filling up this way).
+  void collect() { pump(0); }
   // Everything it printed so far (standard output, then standard error on demand).
   const std::string& output() const { return out_; }
   const std::string& errors() const { return err_; }

@@ -5,6 +5,7 @@
 #include "link/connection.h"
 #include "link/protocol.h"
 #include "link/transport.h"
+#include "link/transport_kinds.h"
 
 namespace {
 
@@ -65,6 +66,26 @@ TEST_F(VersionCheck, AnyOtherCodeOrTypeDisablesTheLinkAndWarns) {
 TEST_F(VersionCheck, WithoutAWarningHandlerItStillShutsDown) {
   ui_handlers.version_warning = nullptr;
   version_check(DEVICE_CODE, 0x21, 0);
+  EXPECT_EQ(link_transport(), TRANSPORT_DISABLED);
+}
+
+// The transport opened before the mismatch (a UDP socket with its receive thread) is
+// still released when the program closes the link at its end; nothing is sent or polled.
+TEST_F(VersionCheck, DisabledLinkStillReleasesItsTransportAtClose) {
+  static int sends, polls, closes;
+  sends = polls = closes = 0;
+  static const TransportOps counting = {[] { return true; }, [](const uint8_t*, int) { ++sends; },
+                                        [](ByteFifo*) { return ++polls, 0; }, [] { ++closes; }};
+  link_open_ops(TRANSPORT_UDP, &counting);
+  version_check(DEVICE_CODE, 0x21, 0);
+  const uint8_t frame[6] = {0x80, 0x04, 0x00, 0x00, 0x25, 0x68};
+  link_send(frame, 6);
+  EXPECT_EQ(link_poll(nullptr), 0);
+  link_close();
+  link_close();
+  EXPECT_EQ(sends, 0);
+  EXPECT_EQ(polls, 0);
+  EXPECT_EQ(closes, 1);
   EXPECT_EQ(link_transport(), TRANSPORT_DISABLED);
 }
 

@@ -1,0 +1,33 @@
+#include "sim/sim_wifi.h"
+
+#include <cstring>
+
+#include "link/frame.h"
+#include "link/protocol.h"
+
+namespace {
+
+constexpr const char* NETWORKS[] = {"Studio-5G", "Studio", "FOH-Control", "Backstage Guest", "Cafe Corner 2.4G"};
+
+}  // namespace
+
+void sim_wifi_list(SimClient* from) {
+  uint8_t payload[FRAME_MAX_PAYLOAD];
+  int length = 1;
+  int count = 0;
+  for (const char* name : NETWORKS) {
+    const int n = static_cast<int>(std::strlen(name)) + 1;
+    if (length + n > FRAME_MAX_PAYLOAD) break;
+    std::memcpy(payload + length, name, static_cast<size_t>(n));
+    length += n;
+    ++count;
+  }
+  payload[0] = static_cast<uint8_t>(count);
+  sim_reply(from, CMD_WIFI_LIST, payload, length);
+}
+
+bool sim_wifi_visible(const std::string& ssid) {
+  for (const char* name : NETWORKS)
+    if (ssid == name) return true;
+  return false;
+}
