@@ -16,6 +16,21 @@ struct SlotInfo {
 namespace layout_detail {
 constexpr SlotInfo slot(uint8_t type, uint16_t def) { return {type, true, def}; }
 constexpr SlotInfo bare(uint16_t def) { return {0, false, def}; }
+
+// EQ bands of four slots each from `first`: band type 7, frequency, gain 0 dB, Q 1.
+template <size_t N, size_t B>
+constexpr void bands(std::array<SlotInfo, N>& s, int first, const uint16_t (&freq)[B]) {
+  for (size_t b = 0; b < B; ++b) {
+    const int at = first + 4 * static_cast<int>(b);
+    s[at] = slot(0, 7);
+    s[at + 1] = slot(20, freq[b]);
+    s[at + 2] = slot(21, 500);
+    s[at + 3] = slot(22, 100);
+  }
+}
+
+// Bands 1..4 of inputs and effect engines.
+constexpr uint16_t BAND_FREQ_4[4] = {0x8320, 400, 2500, 12000};
 }  // namespace layout_detail
 
 // Input channel record, 58 slots.
@@ -51,14 +66,7 @@ inline constexpr std::array<SlotInfo, INPUT_SLOTS> INPUT_LAYOUT = [] {
   s[35] = slot(18, 0x80C4);  // high-pass frequency (off)
   s[36] = slot(17, 21);      // low-pass shape
   s[37] = slot(19, 20600);   // low-pass frequency (off)
-  const uint16_t band_freq[4] = {0x8320, 400, 2500, 12000};
-  for (int b = 0; b < 4; ++b) {
-    const int first = 38 + 4 * b;
-    s[first] = slot(0, 7);
-    s[first + 1] = slot(20, band_freq[b]);
-    s[first + 2] = slot(21, 500);
-    s[first + 3] = slot(22, 100);
-  }
+  bands(s, 38, BAND_FREQ_4);
   s[54] = bare(7);
   s[55] = bare(20000);
   s[56] = bare(500);
@@ -90,14 +98,8 @@ inline constexpr std::array<SlotInfo, OUTPUT_SLOTS> OUTPUT_LAYOUT = [] {
   s[17] = slot(18, 0x80C4);
   s[18] = slot(17, 21);
   s[19] = slot(19, 20600);
-  const uint16_t band_freq[7] = {0x8276, 150, 400, 1000, 2500, 6300, 16000};
-  for (int b = 0; b < 7; ++b) {
-    const int first = 20 + 4 * b;
-    s[first] = slot(0, 7);
-    s[first + 1] = slot(20, band_freq[b]);
-    s[first + 2] = slot(21, 500);
-    s[first + 3] = slot(22, 100);
-  }
+  constexpr uint16_t band_freq[7] = {0x8276, 150, 400, 1000, 2500, 6300, 16000};
+  bands(s, 20, band_freq);
   return s;
 }();
 
@@ -116,14 +118,7 @@ inline constexpr std::array<SlotInfo, EFFECT_SLOTS> EFFECT_LAYOUT = [] {
   s[17] = slot(18, 0x80C4);
   s[18] = slot(17, 21);
   s[19] = slot(19, 20600);
-  const uint16_t band_freq[4] = {0x8320, 400, 2500, 12000};
-  for (int b = 0; b < 4; ++b) {
-    const int first = 20 + 4 * b;
-    s[first] = slot(0, 7);
-    s[first + 1] = slot(20, band_freq[b]);
-    s[first + 2] = slot(21, 500);
-    s[first + 3] = slot(22, 100);
-  }
+  bands(s, 20, BAND_FREQ_4);
   s[36] = bare(7);
   s[37] = bare(20000);
   s[38] = bare(500);

@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/link_wakeup.h"
 #include "platform/timer.h"
+#include "support/console_capture.h"
 #include "support/fake_clock.h"
 #include "support/fake_link.h"
 #include "support/model_fixture.h"
@@ -135,8 +136,7 @@ TEST_F(LinkTest, ModeRecallIsSentThreeTimesAndConfirmedOnlyForThePendingMode) {
   EXPECT_EQ(sent_on, (std::vector<int>{1, 102, 203}));  // pump ticks 0, 101, 202 after the request
   EXPECT_EQ(recall_pending, 0);
 
-  std::FILE* log = std::tmpfile();
-  console_set_stream(log);
+  ConsoleCapture console;
   mode_recall_request(4);
   receive(fake_link::frame(CMD_MODE_CALL, {0}));
   receive(fake_link::frame(CMD_MODE_CALL, {3}));
@@ -146,12 +146,7 @@ TEST_F(LinkTest, ModeRecallIsSentThreeTimesAndConfirmedOnlyForThePendingMode) {
   EXPECT_EQ(recall_pending, 0);
   EXPECT_TRUE(recall_operation.confirmed);
   EXPECT_TRUE(read_finish_armed);  // a full read follows the recall
-  console_set_stream(nullptr);
-  std::rewind(log);
-  char line[64] = "";
-  ASSERT_NE(std::fgets(line, sizeof line, log), nullptr);
-  EXPECT_STREQ(line, "call mode 4 success!\n");
-  std::fclose(log);
+  EXPECT_EQ(console.text(), "call mode 4 success!\n");
 }
 
 TEST_F(LinkTest, NameRepliesOutOfRangeAreIgnoredAndLongOnesCut) {
@@ -226,8 +221,7 @@ TEST_F(LinkTest, PumpsFrameAtMostSixtyIdsAndRunTimedPumpsEveryTwentyMs) {
 }
 
 TEST_F(LinkTest, FullReadFinishesOnceWhenTheQueueDrains) {
-  std::FILE* log = std::tmpfile();
-  console_set_stream(log);
+  ConsoleCapture console;
   loading_overlay_begin();
   param_request_all();
   for (int round = 0; round < 200 && read_queue.not_empty; ++round) {
@@ -241,12 +235,7 @@ TEST_F(LinkTest, FullReadFinishesOnceWhenTheQueueDrains) {
     }
   }
   for (int i = 0; i < 3; ++i) link_service();
-  console_set_stream(nullptr);
-  std::rewind(log);
-  std::string out;
-  for (int c; (c = std::fgetc(log)) != EOF;) out.push_back(static_cast<char>(c));
-  std::fclose(log);
-  EXPECT_EQ(out, "read finished!\n");
+  EXPECT_EQ(console.text(), "read finished!\n");
   EXPECT_TRUE(dump_complete);
   EXPECT_FALSE(loading_overlay_active());
   EXPECT_EQ(g_rec.events.back(), "loading off");

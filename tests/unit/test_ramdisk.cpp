@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/console_capture.h"
 #include "resources/ramdisk.h"
 #include "resources/res_path.h"
 #include "resources/volume.h"
 
 namespace {
 
-std::string captured(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
-  return s;
-}
 
 class RamDiskTest : public ::testing::Test {
  protected:
@@ -91,14 +85,12 @@ TEST_F(RamDiskTest, ControlAnswersForDrivesZeroAndThree) {
 }
 
 TEST_F(RamDiskTest, AnImageSmallerThanTheDiskIsRefusedWithAMessage) {
-  std::FILE* f = std::tmpfile();
-  ASSERT_NE(f, nullptr);
-  console_set_stream(f);
-  ramdisk_attach(image.data(), RAMDISK_SIZE - 1);
-  ramdisk_initialize(0);
-  console_set_stream(nullptr);
-  EXPECT_EQ(captured(f), "RAMDISK ERROR!\n");
-  std::fclose(f);
+  {
+    ConsoleCapture console;
+    ramdisk_attach(image.data(), RAMDISK_SIZE - 1);
+    ramdisk_initialize(0);
+    EXPECT_EQ(console.text(), "RAMDISK ERROR!\n");
+  }
   uint8_t sector[RAMDISK_SECTOR_SIZE];
   EXPECT_NE(ramdisk_read(0, sector, 0, 1), DISK_OK);
   EXPECT_NE(ramdisk_write(0, sector, 0, 1), DISK_OK);
