@@ -35,6 +35,8 @@
 #include "resources/builtin_images.h"
 #include "resources/fonts.h"
 #include "resources/volume.h"
+#include "ui/connection_ui.h"
+#include "ui/device_list.h"
 #include "ui/translate.h"
 
 namespace {
@@ -92,6 +94,7 @@ void build_user_interface() {
   step_send_now_handler = param_send_now;
   link_open();
   builtin_images_complete();
+  connection_ui_install();
   ui_ready = true;
 }
 
@@ -154,8 +157,10 @@ int app_main(int argc, char** argv) {
   startup_create_fonts();
 
   build_user_interface();
-  // A device named in the environment is connected as if chosen in the device list.
+  // The device list opens at every start, unless a device named in the environment is
+  // connected as if chosen in it (opening the list would drop that device again).
   if (env_config.device_address) device_connect(env_config.device_address);
+  else device_list_open();
   install_encoder_bridge();
   link_watchdog_start();
 

@@ -95,6 +95,19 @@ ProgramRun run_program(const std::vector<std::string>& args, const Env& env, con
 
 const Env OFFSCREEN = {{"QT_QPA_PLATFORM", "offscreen"}, {"TAVRO8_SCAN", "127.0.0.1"}};
 
+// The output without the device list's scan lines ("discover ..."), which come 100 ms
+// after the user interface is built, whenever the program runs that long.
+std::string without_scan(const std::string& out) {
+  std::string kept;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    end = end == std::string::npos ? out.size() : end + 1;
+    if (out.compare(at, 9, "discover ") != 0) kept.append(out, at, end - at);
+    at = end;
+  }
+  return kept;
+}
+
 TEST(Program, UnknownOptionIsReportedAfterTheWindowAndEndsWithStatusOne) {
   const ProgramRun r = run_program({"-ps", "1", "-bogus"}, OFFSCREEN);
   EXPECT_EQ(r.status, 1);
@@ -107,7 +120,7 @@ TEST(Program, RunsItsLoopWithOptionsAndStopsCleanly) {
   const std::string head = "local device: false\r\nparsing cmdline...\nparse cmdline finished!\n";
   ASSERT_EQ(r.out.substr(0, head.size()), head);
   // The loop ran: the watchdog's requests were dumped ("-ps 1"), though no device is chosen.
-  const std::string dumps = r.out.substr(head.size());
+  const std::string dumps = without_scan(r.out.substr(head.size()));
   EXPECT_EQ(dumps.rfind("S: 80", 0), 0u) << dumps;
   for (size_t at = 0; at < dumps.size(); at = dumps.find('\n', at) + 1) EXPECT_EQ(dumps.compare(at, 3, "S: "), 0) << dumps;
 }
@@ -126,7 +139,8 @@ TEST(Program, WdcWaitsForTheLocalServiceWhichMakesItALocalDevice) {
   ASSERT_TRUE(service.ready());
   const ProgramRun r = run_program({"-wdc"}, OFFSCREEN, "parse cmdline finished!", 0);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "waiting datacenter...ok!\nlocal device: true\r\nparsing cmdline...\nparse cmdline finished!\n");
+  EXPECT_EQ(without_scan(r.out),
+            "waiting datacenter...ok!\nlocal device: true\r\nparsing cmdline...\nparse cmdline finished!\n");
 }
 
 TEST(Program, WdcReportsAnUnusableProbeSocketAndStartsAnyway) {
@@ -139,7 +153,20 @@ TEST(Program, WdcReportsAnUnusableProbeSocketAndStartsAnyway) {
   const ProgramRun r = run_program({"-wdc"}, OFFSCREEN, "parse cmdline finished!", 0);
   close(holder);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "waiting datacenter...error!\nlocal device: false\r\nparsing cmdline...\nparse cmdline finished!\n");
+  EXPECT_EQ(without_scan(r.out),
+            "waiting datacenter...error!\nlocal device: false\r\nparsing cmdline...\nparse cmdline finished!\n");
+}
+
+TEST(Program, StartsWithTheDeviceListUnlessADeviceIsNamed) {
+  // The list opens and scans the given addresses.
+  const ProgramRun listed = run_program({}, OFFSCREEN, "discover 127.0.0.1\n", 0);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  // A device named in the environment is read at once, and no list is shown.
+  Env env = OFFSCREEN;
+  env["TAVRO8_DEVICE"] = "127.0.0.2";
+  const ProgramRun named = run_program({"-ps", "1"}, env, "S: ", 600);
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.out.find("discover "), std::string::npos) << named.out;
 }
 
 TEST(Program, WithoutADisplayItSaysSoInOneLine) {
