@@ -35,7 +35,10 @@
 #include "resources/builtin_images.h"
 #include "resources/fonts.h"
 #include "resources/volume.h"
+#include "ui/main_screen.h"
+#include "ui/overlay.h"
 #include "ui/translate.h"
+#include "ui/ui_handlers_install.h"
 
 namespace {
 
@@ -91,7 +94,13 @@ void build_user_interface() {
   link_rx_set_handler(link_dispatch);
   step_send_now_handler = param_send_now;
   link_open();
+  // Page descriptors register here with page_register() as the pages are built.
   builtin_images_complete();
+  // The main screen: overlay layers, root, busy overlay, top bar, main_pages and page 0;
+  // then the core's notifications are routed to it.
+  overlay_create(window_screen());
+  main_screen_create(window_screen(), show_gbar);
+  ui_handlers_install();
   ui_ready = true;
 }
 
