@@ -14,10 +14,12 @@
 #include "app/app_state.h"
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/ui_handlers.h"
 #include "model/defaults.h"
 #include "model/names.h"
 #include "model/param_store.h"
 #include "model/value_step.h"
+#include "pages/headphone_popup.h"
 #include "link/connection.h"
 #include "link/dispatcher.h"
 #include "link/link_out.h"
@@ -35,9 +37,14 @@
 #include "resources/builtin_images.h"
 #include "resources/fonts.h"
 #include "resources/volume.h"
+#include "ui/box.h"
 #include "ui/connection_ui.h"
 #include "ui/device_list.h"
+#include "ui/main_screen.h"
+#include "ui/overlay.h"
+#include "ui/top_bar.h"
 #include "ui/translate.h"
+#include "ui/ui_handlers_install.h"
 
 namespace {
 
@@ -93,8 +100,17 @@ void build_user_interface() {
   link_rx_set_handler(link_dispatch);
   step_send_now_handler = param_send_now;
   link_open();
+  // Page descriptors register here with page_register() as the pages are built.
   builtin_images_complete();
+  // The main screen: overlay layers, root, busy overlay, top bar, main_pages and page 0;
+  // then the core's notifications are routed to it.
+  overlay_create(window_screen());
+  Box* root = main_screen_create(window_screen(), show_gbar);
+  headphone_popup_set_parent(root);
+  ui_handlers_install();
+  ui_handlers.headphone_level_pushed = [](uint16_t) { headphone_popup_show(); };
   connection_ui_install();
+  top_bar_device_list_open = device_list_open;
   ui_ready = true;
 }
 
