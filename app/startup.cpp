@@ -42,6 +42,8 @@
 #include "ui/device_list.h"
 #include "ui/main_screen.h"
 #include "ui/overlay.h"
+#include "ui/page.h"
+#include "ui/text_entry.h"
 #include "ui/top_bar.h"
 #include "ui/translate.h"
 #include "ui/ui_handlers_install.h"
@@ -111,6 +113,11 @@ void build_user_interface() {
   ui_handlers.headphone_level_pushed = [](uint16_t) { headphone_popup_show(); };
   connection_ui_install();
   top_bar_device_list_open = device_list_open;
+  // Opening another page drops a typed entry in progress.
+  page_text_entry_close = [] {
+    edit_icon_hide();
+    text_entry_cancel();
+  };
   ui_ready = true;
 }
 
