@@ -51,6 +51,8 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop_signal = 0;
+// Deleted by app_stop only: the early exits must not tear it down under the window.
+QApplication* g_application = nullptr;
 
 void on_stop_signal(int) { g_stop_signal = 1; }
 
@@ -129,7 +131,7 @@ void startup_create_fonts() {
   text_box_set_font(*font_get(24));
 }
 
-int app_main(int argc, char** argv) {
+int app_start(int argc, char** argv) {
   // Every diagnostic line reaches a redirected log as soon as it is complete.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
@@ -152,17 +154,19 @@ int app_main(int argc, char** argv) {
 
   std::srand(tick_ms());
 
-  if (!display_available()) {
-    std::fprintf(stderr,
-                 "tavro8: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-                 "start it from a desktop session, under xvfb-run, or with QT_QPA_PLATFORM=offscreen\n");
-    return -1;
+  if (!QCoreApplication::instance()) {
+    if (!display_available()) {
+      std::fprintf(stderr,
+                   "tavro8: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                   "start it from a desktop session, under xvfb-run, or with QT_QPA_PLATFORM=offscreen\n");
+      return -1;
+    }
+    // Qt gets no arguments of ours: it would take options such as "-platform" away from
+    // the option passes, which must see every argument.
+    static int qt_argc = 1;
+    static char* qt_argv[] = {argv[0], nullptr};
+    g_application = new QApplication(qt_argc, qt_argv);
   }
-  // Qt gets no arguments of ours: it would take options such as "-platform" away from
-  // the option passes, which must see every argument.
-  int qt_argc = 1;
-  char* qt_argv[] = {argv[0], nullptr};
-  QApplication app(qt_argc, qt_argv);
   // Qt hands the desktop's locale to the C library; values on screen and typed values
   // keep the decimal point whatever language the desktop uses.
   std::setlocale(LC_NUMERIC, "C");
@@ -186,12 +190,27 @@ int app_main(int argc, char** argv) {
   else device_list_open();
   install_encoder_bridge();
   link_watchdog_start();
+  return 0;
+}
 
+void app_loop() {
   while (!quit_requested) {
     main_loop_step();
     if (g_stop_signal) quit_requested = true;
   }
+}
+
+void app_stop() {
   link_close();
   window_destroy();
+  delete g_application;
+  g_application = nullptr;
+}
+
+int app_main(int argc, char** argv) {
+  const int status = app_start(argc, argv);
+  if (status != 0) return status;
+  app_loop();
+  app_stop();
   return 0;
 }

@@ -5,6 +5,13 @@
 // unknown option end the process themselves.
 int app_main(int argc, char** argv);
 
+// The same in three steps, so a test can run the whole program in its own process:
+// start-up (0 when the program runs, else the status to end with; a QApplication that
+// already exists is used), the main loop until quit is requested, and the clean-up.
+int app_start(int argc, char** argv);
+void app_loop();
+void app_stop();
+
 // The fonts of the volume at their standard sizes; font_20 becomes the screen's text font
 // and the text box gets the 24-pixel font.
 void startup_create_fonts();
