@@ -18,8 +18,8 @@ const char* fader_scale_label(int32_t index) {
 
 namespace {
 
-// Position between law entries a and a + 1, computed in single precision as the
-// device's own faders do, so that both sides agree on every pixel.
+// Position between law entries a and a + 1. Single precision, step by step in this
+// order: the truncated result depends on it.
 int32_t interpolate(int32_t value, const int32_t* law, int32_t count, int32_t a) {
   const float n1 = static_cast<float>(count - 1);
   const float fa = static_cast<float>(a);
