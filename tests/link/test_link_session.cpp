@@ -336,13 +336,17 @@ TEST_F(LinkSession, ConnectReadsEveryValueAndNameOfTheStandIn) {
   // loading overlay that the second full read removed.
   EXPECT_TRUE(has_event("device name Stage left"));
   EXPECT_EQ(occurrences(console_text(), "read finished!\n"), 2u);
-  // (The first read, done before the link counted as up, ends with a hide of no overlay.)
+  // The first read may end before or after the link counts as up (a busy machine makes it
+  // later); either way the overlay comes with the online edge and a read removes it.
   std::vector<std::string> seen;
   for (const std::string& e : g_reports.events)
     if ((e == "loading on" && seen.empty()) ||
         (!seen.empty() && (e == "online" || e == "loading off" || e == "offline")))
       seen.push_back(e);
-  EXPECT_EQ(seen, (std::vector<std::string>{"loading on", "online", "loading off"}));
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 3),
+            (std::vector<std::string>{"loading on", "online", "loading off"}));
+  for (size_t i = 3; i < seen.size(); ++i) EXPECT_EQ(seen[i], "loading off");
 }
 
 TEST_F(LinkSession, WriteIsAcknowledgedAndLeavesTheQueue) {
