@@ -555,7 +555,6 @@ TEST_F(HomePagesTest, FaderLayerButtonsAndPanWrite) {
   ChannelStrip* in2 = home_layer_strip(0, KIND_INPUT, 2);
   ChannelStrip* out1 = home_layer_strip(0, KIND_OUTPUT, 1);
   ChannelStrip* fx0 = home_layer_strip(0, KIND_EFFECT, 0);
-  param_store[input_param(2, 19)] = 0x8123;  // off: bit 14 clear but no level... stays a word with a level
   struct Case {
     ChannelStrip* strip;
     Box* ChannelStrip::*button;
