@@ -20,6 +20,8 @@
 #include "model/param_store.h"
 #include "model/value_step.h"
 #include "pages/headphone_popup.h"
+#include "pages/home.h"
+#include "pages/home_layer.h"
 #include "link/connection.h"
 #include "link/dispatcher.h"
 #include "link/link_out.h"
@@ -105,6 +107,13 @@ void build_user_interface() {
   step_send_now_handler = param_send_now;
   link_open();
   // Page descriptors register here with page_register() as the pages are built.
+  page_register(&home_page);
+  page_register(&home_layer_page);
+  // Both overview pages show the strip names; they refresh once all have arrived.
+  ui_handlers.strip_names_refreshed = [] {
+    home_names_refresh();
+    home_layer_names_refresh();
+  };
   builtin_images_complete();
   // The main screen: overlay layers, root, busy overlay, top bar, main_pages and page 0;
   // then the core's notifications are routed to it.
