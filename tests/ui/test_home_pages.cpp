@@ -238,7 +238,9 @@ TEST_F(HomePagesTest, OverviewStripsLooksAndNames) {
       EXPECT_EQ(g.left(), before.right() + 5) << i;
       EXPECT_NEAR(g.width(), before.width(), 1) << i;
     }
-    if (i == 9 || i == 17) EXPECT_EQ(g.right(), page.right() - 4) << i;
+    if (i == 9 || i == 17) {
+      EXPECT_EQ(g.right(), page.right() - 4) << i;
+    }
   }
   // The level text stands clear above the bars.
   const HomeStrip* main = home_strip(KIND_OUTPUT, 8);
