@@ -16,6 +16,7 @@
 #include "model/value_format.h"
 #include "pages/headphone_popup.h"
 #include "platform/clock.h"
+#include "resources/fonts.h"
 #include "ui/bar.h"
 #include "ui/box.h"
 #include "ui/device_list.h"
@@ -52,6 +53,13 @@ TEST_F(ProgramTest, ConnectsToTheListedStandInByRealClicks) {
   loading_shot = "e2e_loading";
   ASSERT_NO_FATAL_FAILURE(start());
   EXPECT_FALSE(top_bar_online(top_bar()));
+  // Text without a font of its own is drawn in the volume's font_20, as on the screen's text.
+  ASSERT_TRUE(session.wait_until([] { return device_list_dialog() != nullptr; }, 1000));
+  const Box* title = box_cast(obj_child(device_list_dialog()->refresh->parentWidget(), 0));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "Device List:");
+  EXPECT_EQ(title->style_font().family().toStdString(), font_20->family().toStdString());
+  EXPECT_EQ(title->style_font().pixelSize(), 20);
   ASSERT_NO_FATAL_FAILURE(connect_by_clicks("e2e_device_list"));
   const std::string printed_at_start = session.console_text();
   EXPECT_NE(printed_at_start.find("local device: false"), std::string::npos) << printed_at_start;

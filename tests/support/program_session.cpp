@@ -77,6 +77,7 @@ bool ProgramSession::start(const ProgramOptions& options) {
   argv_.clear();
   for (std::string& a : argv_text_) argv_.push_back(a.data());
   argv_.push_back(nullptr);
+  app_start_time_ = SteadyClock::now();
   const int status = app_start(static_cast<int>(argv_text_.size()), argv_.data());
   if (status != 0) {
     error_ = "app_start returned " + std::to_string(status) + "; it printed: " + console_text();

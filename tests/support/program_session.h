@@ -1,6 +1,7 @@
 #pragma once
 #include <QPoint>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ class ProgramSession {
   // Ends the program (app_stop) and the stand-in, and removes the scratch folder.
   void stop();
   const std::string& error() const { return error_; }
+  // When app_start was called (the stand-in was up by then).
+  std::chrono::steady_clock::time_point app_start_time() const { return app_start_time_; }
 
   // One pass of the program's main loop; the stand-in's output is taken in as well.
   void step();
@@ -75,6 +78,7 @@ class ProgramSession {
   std::string old_cwd_;
   std::vector<std::string> argv_text_;
   std::vector<char*> argv_;
+  std::chrono::steady_clock::time_point app_start_time_;
   bool started_ = false;
   std::string error_;
 };
