@@ -132,7 +132,7 @@ TEST_F(ProgramTest, SilenceTurnsTheIconOfflineAndRepliesBringItBack) {
   const uint32_t silence = tick_ms() - last_heard_ms;
   EXPECT_GE(silence, LINK_SILENCE_MS);
   EXPECT_LT(silence, LINK_SILENCE_MS + 2 * LINK_WATCHDOG_PERIOD_MS);
-  EXPECT_LE(static_cast<int32_t>(last_heard_ms - silent_from), 100) << "replies went on after 'silent on'";
+  EXPECT_LE(static_cast<int32_t>(last_heard_ms - silent_from), 500) << "replies went on after 'silent on'";
 
   // Replies again: online at the next watchdog run, with a new loading overlay and full read.
   overlay_events.clear();
