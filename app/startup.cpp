@@ -46,6 +46,7 @@
 #include "ui/overlay.h"
 #include "ui/page.h"
 #include "ui/text_entry.h"
+#include "ui/theme.h"
 #include "ui/top_bar.h"
 #include "ui/translate.h"
 #include "ui/ui_handlers_install.h"
@@ -137,6 +138,8 @@ void build_user_interface() {
 void startup_create_fonts() {
   create_standard_fonts();
   if (QWidget* screen = window_screen()) screen->setFont(*font_20);
+  // Boxes without a font of their own draw in the theme's font, not the inherited one.
+  theme_set_font(*font_20);
   text_box_set_font(*font_get(24));
 }
 

@@ -13,7 +13,8 @@ void app_loop();
 void app_stop();
 
 // The fonts of the volume at their standard sizes; font_20 becomes the screen's text font
-// and the text box gets the 24-pixel font.
+// (and the theme's, in which boxes without a font of their own draw) and the text box
+// gets the 24-pixel font.
 void startup_create_fonts();
 
 // Window client size in logical pixels.

@@ -1,0 +1,310 @@
+// Whole-program figures: the program runs in this process (offscreen) against the stand-in
+// tavro8-sim on loopback, as the end-to-end tests run it. Run it inside scripts/netns-run.
+//
+//   start-up to the first painted frame, and to the device list showing the stand-in;
+//   "Connect" (a real click) to "read finished!" and to the loading overlay gone;
+//   a stand-in push to the repaint of the top bar's mini bar that shows it (p50/p99);
+//   the program's CPU share (CPU time / wall time) while connected for 10 s, and its
+//   resident memory after that.
+//
+// The program's state is global, so every start-up runs in a child process of its own
+// (this program again, with "--child"); the last child also takes the connected figures.
+// Usage: app_bench [--startups N]   (default 5)
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ui_handlers.h"
+#include "model/step_tables.h"
+#include "model/value_format.h"
+#include "platform/window.h"
+#include "support/program_session.h"
+#include "ui/bar.h"
+#include "ui/box.h"
+#include "ui/device_list.h"
+#include "ui/list.h"
+#include "ui/loading_overlay.h"
+#include "ui/obj.h"
+#include "ui/page.h"
+#include "ui/top_bar.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Figures = std::map<std::string, double>;
+
+constexpr int PUSHES = 100;
+constexpr int CPU_WINDOW_MS = 10000;
+constexpr int FADER_TYPE_CODE = 14;
+constexpr int PUSHED_FADER = 72;  // input 1's fader word
+constexpr int PUSHED_BAR = 0;     // its mini bar on the fader-layer button
+
+double ms_between(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(i, values.size() - 1)];
+}
+
+// ---- in the child: the program and its figures ----
+
+// Notes paint events: any widget's (the first frame), and the first one of the watched
+// bar that draws the awaited value.
+class PaintWatch : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    any_painted = true;
+    if (watched == bar && !awaited_painted && bar->value() == awaited) {
+      awaited_painted = true;
+      awaited_painted_at = SteadyClock::now();
+    }
+    return false;
+  }
+  void await(int32_t value) {
+    awaited = value;
+    awaited_painted = false;
+  }
+  bool any_painted = false;
+  Bar* bar = nullptr;
+  int32_t awaited = 0;
+  bool awaited_painted = false;
+  SteadyClock::time_point awaited_painted_at;
+};
+
+PaintWatch* g_watch = nullptr;
+
+// When the core last moved a mini bar (the push has been dispatched).
+void (*g_show_fader)(int, int, double) = nullptr;
+SteadyClock::time_point g_fader_set_at;
+void show_fader_timed(int kind, int channel, double display_value) {
+  g_fader_set_at = SteadyClock::now();
+  if (g_show_fader) g_show_fader(kind, channel, display_value);
+}
+
+bool fail(const char* what, ProgramSession& session) {
+  std::fprintf(stderr, "app_bench: %s\n%s\n", what, session.error().c_str());
+  return false;
+}
+
+// Start-up and connection; the figures go into `out`.
+bool measure_connection(ProgramSession& session, Figures* out) {
+  if (!session.start({})) return fail("start-up failed", session);
+  const SteadyClock::time_point t0 = session.app_start_time();
+  (*out)["app_start_ms"] = ms_between(t0, SteadyClock::now());
+  if (!session.wait_until([] { return g_watch->any_painted; }, 5000)) return fail("nothing was painted", session);
+  (*out)["first_frame_ms"] = ms_between(t0, SteadyClock::now());
+
+  DeviceListDialog* d = nullptr;
+  if (!session.wait_until(
+          [&] {
+            d = device_list_dialog();
+            return d && obj_child_count(d->list) > 0;
+          },
+          5000))
+    return fail("the device list did not show the stand-in", session);
+  (*out)["listed_ms"] = ms_between(t0, SteadyClock::now());
+  session.run_for(60);  // laid out and painted, as a person would see it before clicking
+  session.click(obj_child(d->list, 0));
+  const size_t printed = session.console_text().size();
+  const SteadyClock::time_point clicked = SteadyClock::now();
+  session.click(d->connect);
+  if (device_list_is_open()) return fail("\"Connect\" did not connect", session);
+
+  if (!session.wait_until([&] { return session.console_text().find("read finished!", printed) != std::string::npos; },
+                          10000))
+    return fail("no \"read finished!\"", session);
+  (*out)["read_finished_ms"] = ms_between(clicked, SteadyClock::now());
+  // The overlay comes at the next watchdog run and goes with the second full read.
+  bool seen = false;
+  if (!session.wait_until(
+          [&] {
+            seen = seen || loading_overlay() != nullptr;
+            return seen && loading_overlay() == nullptr && top_bar_online(top_bar());
+          },
+          10000))
+    return fail("the loading overlay did not come and go", session);
+  (*out)["live_ms"] = ms_between(clicked, SteadyClock::now());
+  return true;
+}
+
+// Push, dispatch and repaint of one mini bar, PUSHES times at uneven gaps.
+bool measure_push_latency(ProgramSession& session, Figures* out) {
+  Bar* bar = top_bar_mini_bar(top_bar(), TOP_BAR_LAYER, PUSHED_BAR);
+  if (!bar) return fail("no mini bar", session);
+  g_watch->bar = bar;
+  bar->installEventFilter(g_watch);
+  g_show_fader = ui_handlers.top_bar_show_fader;
+  ui_handlers.top_bar_show_fader = show_fader_timed;
+
+  std::vector<double> total, arrival, repaint;
+  for (int i = 0; i < PUSHES; ++i) {
+    // Alternate between two levels, so that every push moves the bar.
+    const uint16_t word = i % 2 ? 1200 - 100 : 1200 - 300;
+    const int32_t expected = step_index(FADER_TYPE_CODE, value_to_display(FADER_TYPE_CODE, word));
+    if (bar->value() == expected) return fail("the pushed level would not move the bar", session);
+    g_watch->await(expected);
+    const SteadyClock::time_point sent = SteadyClock::now();
+    session.sim().command("push " + std::to_string(PUSHED_FADER) + " " + std::to_string(word));
+    if (!session.wait_until([&] { return g_watch->awaited_painted; }, 2000))
+      return fail("a push was not painted", session);
+    total.push_back(ms_between(sent, g_watch->awaited_painted_at));
+    arrival.push_back(ms_between(sent, g_fader_set_at));
+    repaint.push_back(ms_between(g_fader_set_at, g_watch->awaited_painted_at));
+    session.run_for(20 + (i * 7) % 31);  // pushes land at every phase of the loop
+  }
+  ui_handlers.top_bar_show_fader = g_show_fader;
+  (*out)["push_p50_ms"] = percentile(total, 0.50);
+  (*out)["push_p99_ms"] = percentile(total, 0.99);
+  (*out)["push_max_ms"] = percentile(total, 1.0);
+  (*out)["push_arrival_p50_ms"] = percentile(arrival, 0.50);
+  (*out)["push_arrival_p99_ms"] = percentile(arrival, 0.99);
+  (*out)["push_repaint_p50_ms"] = percentile(repaint, 0.50);
+  (*out)["push_repaint_p99_ms"] = percentile(repaint, 0.99);
+  return true;
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when missing.
+double status_kb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::string prefix = std::string(field) + ":";
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(prefix, 0) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr);
+  return -1;
+}
+
+void measure_cpu_and_memory(ProgramSession& session, Figures* out) {
+  Box* page = nullptr;
+  const PageDescriptor* shown = page_current(&page);
+  std::printf("page %s\n", shown ? shown->name : "none");
+  const double cpu0 = cpu_seconds();
+  const SteadyClock::time_point wall0 = SteadyClock::now();
+  session.run_for(CPU_WINDOW_MS);
+  const double wall = ms_between(wall0, SteadyClock::now()) / 1000;
+  (*out)["cpu_share_pct"] = 100 * (cpu_seconds() - cpu0) / wall;
+  (*out)["rss_mb"] = status_kb("VmRSS") / 1024;
+  (*out)["rss_peak_mb"] = status_kb("VmHWM") / 1024;
+}
+
+int child_main(int argc, char** argv, bool full) {
+  setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVRO8_OFFSCREEN_SCREEN, 1);
+  // The program makes its QApplication inside app_start; here it exists before, so it is timed apart.
+  const SteadyClock::time_point before_qt = SteadyClock::now();
+  QApplication app(argc, argv);
+  const double qt_ms = ms_between(before_qt, SteadyClock::now());
+  PaintWatch watch;
+  g_watch = &watch;
+  app.installEventFilter(&watch);
+  Figures figures;
+  figures["qapplication_ms"] = qt_ms;
+  bool ok = false;
+  {
+    ProgramSession session;
+    ok = measure_connection(session, &figures);
+    if (ok && full) ok = measure_push_latency(session, &figures);
+    if (ok && full) measure_cpu_and_memory(session, &figures);
+  }
+  for (const auto& [name, value] : figures) std::printf("%s %.3f\n", name.c_str(), value);
+  return ok ? 0 : 1;
+}
+
+// ---- in the parent: the children and the report ----
+
+bool run_child(const char* self, const char* mode, Figures* out, std::string* page) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], 1);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    execl(self, self, "--child", mode, static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  close(pipe_fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::istringstream lines(text);
+  for (std::string name, value; lines >> name >> value;) {
+    if (name == "page") *page = value;
+    else (*out)[name] = std::strtod(value.c_str(), nullptr);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void print_spread(const char* what, const std::vector<Figures>& runs, const char* name) {
+  std::vector<double> v;
+  for (const Figures& f : runs) v.push_back(f.at(name));
+  std::printf("  %-40s median %8.1f ms   (min %.1f, max %.1f)\n", what, percentile(v, 0.5), percentile(v, 0.0),
+              percentile(v, 1.0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return child_main(argc, argv, std::strcmp(argv[2], "full") == 0);
+  int startups = 5;
+  if (argc >= 3 && std::strcmp(argv[1], "--startups") == 0) startups = std::max(1, std::atoi(argv[2]));
+
+  std::vector<Figures> runs;
+  Figures full;
+  std::string page = "none";
+  for (int i = 0; i < startups; ++i) {
+    const bool last = i == startups - 1;
+    Figures f;
+    if (!run_child("/proc/self/exe", last ? "full" : "startup", &f, &page)) {
+      std::fprintf(stderr, "app_bench: run %d failed (run it inside scripts/netns-run)\n", i + 1);
+      return 1;
+    }
+    runs.push_back(f);
+    if (last) full = f;
+  }
+
+  std::printf("The program against tavro8-sim on loopback, offscreen, %d start-ups:\n", startups);
+  print_spread("QApplication made (before app_start)", runs, "qapplication_ms");
+  print_spread("app_start returns", runs, "app_start_ms");
+  print_spread("app_start to first painted frame", runs, "first_frame_ms");
+  print_spread("app_start to the stand-in listed", runs, "listed_ms");
+  print_spread("\"Connect\" to \"read finished!\"", runs, "read_finished_ms");
+  print_spread("\"Connect\" to loading overlay gone", runs, "live_ms");
+  std::printf("A push of the stand-in to the repaint of the mini bar that shows it (%d pushes):\n", PUSHES);
+  std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms   max %6.2f ms\n", "push to repaint", full["push_p50_ms"],
+              full["push_p99_ms"], full["push_max_ms"]);
+  std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms\n", "  push to the bar's value set", full["push_arrival_p50_ms"],
+              full["push_arrival_p99_ms"]);
+  std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms\n", "  value set to repaint", full["push_repaint_p50_ms"],
+              full["push_repaint_p99_ms"]);
+  std::printf("Connected for %d s (page shown: %s):\n", CPU_WINDOW_MS / 1000, page.c_str());
+  std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["cpu_share_pct"]);
+  std::printf("  %-40s %6.1f MB   (peak %.1f MB)\n", "resident memory after", full["rss_mb"], full["rss_peak_mb"]);
+  return 0;
+}

@@ -1,0 +1,174 @@
+#include "support/program_session.h"
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "platform/settings_file.h"
+#include "platform/window.h"
+#include "ui/obj.h"
+
+#ifndef TAVRO8_SHOTS_DIR
+#define TAVRO8_SHOTS_DIR "shots"
+#endif
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr const char* STAND_IN_ADDRESS = "127.0.0.2";
+constexpr int SIM_ANSWER_MS = 2000;
+
+void set_env(const std::string& name, const std::string& value) {
+  if (value.empty()) unsetenv(name.c_str());
+  else setenv(name.c_str(), value.c_str(), 1);
+}
+
+// Whether a whole line starting with `word` appears in `text` at or after `from`.
+bool line_from(const std::string& text, size_t from, const char* word) {
+  for (size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1))
+    if (at == 0 || text[at - 1] == '\n') return true;
+  return false;
+}
+
+}  // namespace
+
+ProgramSession::~ProgramSession() { stop(); }
+
+bool ProgramSession::start(const ProgramOptions& options) {
+  sim_ = std::make_unique<SimProcess>(options.sim_args);
+  if (!sim_->ready()) {
+    error_ = "the stand-in did not start (run inside scripts/netns-run): " + sim_->errors();
+    return false;
+  }
+
+  // A scratch folder is the working directory (settings file) and TMPDIR (preset file).
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavro8_e2e_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    error_ = "no scratch folder";
+    return false;
+  }
+  scratch_ = pattern;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd)) old_cwd_ = cwd;
+  if (chdir(scratch_.c_str()) != 0) {
+    error_ = "cannot enter the scratch folder";
+    return false;
+  }
+  setenv("TMPDIR", scratch_.c_str(), 1);
+  set_env("TAVRO8_SCAN", STAND_IN_ADDRESS);
+  for (const char* name : {"TAVRO8_DEVICE", "TAVRO8_TRANSPORT", "TAVRO8_SERIAL"}) unsetenv(name);
+  for (const auto& [name, value] : options.env) set_env(name, value);
+  if (options.language && !settings_set_language(options.language)) {
+    error_ = "cannot write the settings file";
+    return false;
+  }
+
+  console_ = std::make_unique<ConsoleCapture>();
+  argv_text_ = {"tavro8"};
+  argv_text_.insert(argv_text_.end(), options.program_args.begin(), options.program_args.end());
+  argv_.clear();
+  for (std::string& a : argv_text_) argv_.push_back(a.data());
+  argv_.push_back(nullptr);
+  app_start_time_ = SteadyClock::now();
+  const int status = app_start(static_cast<int>(argv_text_.size()), argv_.data());
+  if (status != 0) {
+    error_ = "app_start returned " + std::to_string(status) + "; it printed: " + console_text();
+    return false;
+  }
+  started_ = true;
+  return true;
+}
+
+void ProgramSession::stop() {
+  if (started_) app_stop();
+  started_ = false;
+  console_.reset();
+  if (sim_) sim_->stop();
+  if (!old_cwd_.empty() && chdir(old_cwd_.c_str()) != 0) {
+    // Nothing left to do: the process ends with the test.
+  }
+  old_cwd_.clear();
+  if (!scratch_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+  }
+  scratch_.clear();
+}
+
+void ProgramSession::take_sim_output() {
+  if (!sim_) return;
+  // A logging stand-in writes a line per frame: keep its pipe from filling up.
+  for (int i = 0; i < 64; ++i) {
+    const size_t before = sim_->output().size() + sim_->errors().size();
+    sim_->collect();
+    if (sim_->output().size() + sim_->errors().size() == before) break;
+  }
+}
+
+void ProgramSession::step() {
+  main_loop_step();
+  take_sim_output();
+  if (after_step) after_step();
+}
+
+bool ProgramSession::wait_until(const std::function<bool()>& condition, int timeout_ms) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!condition()) {
+    if (SteadyClock::now() >= deadline) return false;
+    step();
+  }
+  return true;
+}
+
+void ProgramSession::run_for(int ms) {
+  const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
+  while (SteadyClock::now() < end) step();
+}
+
+bool ProgramSession::sim_command(const std::string& line) {
+  if (!sim_) return false;
+  const size_t from = sim_->output().size();
+  sim_->command(line);
+  bool failed = false;
+  const bool answered = wait_until(
+      [&] {
+        failed = line_from(sim_->output(), from, "error");
+        return failed || line_from(sim_->output(), from, "ok\n");
+      },
+      SIM_ANSWER_MS);
+  return answered && !failed;
+}
+
+QWidget* ProgramSession::screen() const { return window_screen(); }
+
+void ProgramSession::press(QPoint at) {
+  QTest::mousePress(window_main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void ProgramSession::release(QPoint at) {
+  QTest::mouseRelease(window_main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void ProgramSession::click(QPoint at) {
+  press(at);
+  release(at);
+}
+
+void ProgramSession::click(const QWidget* widget) { click(centre(widget)); }
+
+QPoint ProgramSession::centre(const QWidget* widget) { return obj_coords(widget).center(); }
+
+bool ProgramSession::shot(const char* name) {
+  QWidget* s = screen();
+  if (!s) return false;
+  obj_update_layout(s);
+  return s->grab().toImage().save(QString(TAVRO8_SHOTS_DIR) + "/" + name + ".png");
+}
