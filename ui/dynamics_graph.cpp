@@ -25,18 +25,7 @@ void recompute_corners(DynamicsGraph* g) {
   g->corners = dynamics_corners(g->layout, g->range, g->threshold, g->ratio);
 }
 
-void redraw_timer(Timer* timer) {
-  auto* g = static_cast<DynamicsGraph*>(timer_get_user_data(timer));
-  g->update();
-  g->pending = false;
-  timer_pause(g->timer);
-}
-
-void schedule_redraw(DynamicsGraph* g) {
-  if (g->pending) return;
-  g->pending = true;
-  timer_resume(g->timer);
-}
+void schedule_redraw(DynamicsGraph* g) { g->schedule(); }
 
 void relayout(DynamicsGraph* g) {
   const QFontMetrics fm(g->font);
@@ -158,27 +147,12 @@ void paint_frame(DynamicsGraph* g) {
 
 }  // namespace
 
-DynamicsGraph::DynamicsGraph(QWidget* parent) : QWidget(parent) {
-  font = QApplication::font();
-  font.setPixelSize(14);
-  timer = timer_create(redraw_timer, REDRAW_PERIOD_MS, this);
-  timer_set_repeat_count(timer, -1);
-  timer_pause(timer);
-}
+DynamicsGraph::DynamicsGraph(QWidget* parent) : GraphWidget(parent, REDRAW_PERIOD_MS) {}
 
-DynamicsGraph::~DynamicsGraph() { timer_del(timer); }
+DynamicsGraph::~DynamicsGraph() = default;
 
-void DynamicsGraph::paintEvent(QPaintEvent*) {
-  if (laid_out_size != size()) relayout(this);
-  paint_frame(this);
-  QPainter p(this);
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), 3, 3);
-  p.setClipPath(shape);
-  p.drawImage(0, 0, frame);
-}
-
-void DynamicsGraph::resizeEvent(QResizeEvent*) { relayout(this); }
+void DynamicsGraph::relayout_graph() { relayout(this); }
+void DynamicsGraph::render_frame() { paint_frame(this); }
 
 void DynamicsGraph::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !active) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/dynamics_curve.h"
+#include "ui/graph_widget.h"
 
 // Dynamics curve graph: a limiter's output level over its input level on a square plot,
 // with a "T" handle that drags the threshold and an "R" handle that drags the ratio.
@@ -23,7 +24,7 @@ constexpr int DYNAMICS_GRAPH_DEFAULT_WIDTH = 320;
 constexpr int DYNAMICS_GRAPH_DEFAULT_HEIGHT = 240;
 
 // The graph's state is a plain record; use the dynamics_graph_* functions to change it.
-class DynamicsGraph : public QWidget {
+class DynamicsGraph : public GraphWidget {
  public:
   explicit DynamicsGraph(QWidget* parent);
   ~DynamicsGraph() override;
@@ -38,20 +39,15 @@ class DynamicsGraph : public QWidget {
   double threshold = -20.0;
   double ratio = 2.0;
   DynamicsCorners corners{};
-  bool pending = false;
-  Timer* timer = nullptr;
   int32_t drag = DYNAMICS_DRAG_NONE;
   uint16_t curve_color = 0x055E;
   uint16_t bg_color = 0x0000;
-  QFont font;
   DynamicsGraphHandler handler = nullptr;
   void* user_data = nullptr;
-  QSize laid_out_size;
-  QImage frame;  // RGB565 drawing buffer, reused between paints
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void relayout_graph() override;
+  void render_frame() override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -51,19 +51,7 @@ void recompute(EqGraph* g) {
   recompute_sum(g);
 }
 
-void recompute_timer(Timer* timer) {
-  auto* g = static_cast<EqGraph*>(timer_get_user_data(timer));
-  recompute(g);
-  g->update();
-  g->pending = false;
-  timer_pause(g->timer);
-}
-
-void schedule(EqGraph* g) {
-  if (g->pending) return;
-  g->pending = true;
-  timer_resume(g->timer);
-}
+void schedule(EqGraph* g) { g->schedule(); }
 
 void relayout(EqGraph* g) {
   const QFontMetrics fm(g->font);
@@ -243,27 +231,13 @@ void paint_frame(EqGraph* g) {
 
 }  // namespace
 
-EqGraph::EqGraph(QWidget* parent) : QWidget(parent) {
-  font = QApplication::font();
-  font.setPixelSize(14);
-  timer = timer_create(recompute_timer, RECOMPUTE_PERIOD_MS, this);
-  timer_set_repeat_count(timer, -1);
-  timer_pause(timer);
-}
+EqGraph::EqGraph(QWidget* parent) : GraphWidget(parent, RECOMPUTE_PERIOD_MS) {}
 
-EqGraph::~EqGraph() { timer_del(timer); }
+EqGraph::~EqGraph() = default;
 
-void EqGraph::paintEvent(QPaintEvent*) {
-  if (laid_out_size != size()) relayout(this);
-  paint_frame(this);
-  QPainter p(this);
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), 3, 3);
-  p.setClipPath(shape);
-  p.drawImage(0, 0, frame);
-}
-
-void EqGraph::resizeEvent(QResizeEvent*) { relayout(this); }
+void EqGraph::relayout_graph() { relayout(this); }
+void EqGraph::render_frame() { paint_frame(this); }
+void EqGraph::on_timer() { recompute(this); }
 
 void EqGraph::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;

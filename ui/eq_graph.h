@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/eq_response.h"
+#include "ui/graph_widget.h"
 
 // EQ curve graph: the summed frequency response of a high-pass point, a low-pass point
 // and any number of band points over a log frequency axis. Points are dragged with the
@@ -23,7 +24,7 @@ constexpr int EQ_GRAPH_DEFAULT_WIDTH = 304;
 constexpr int EQ_GRAPH_DEFAULT_HEIGHT = 140;
 
 // The graph's state is a plain record; use the eq_graph_* functions to change it.
-class EqGraph : public QWidget {
+class EqGraph : public GraphWidget {
  public:
   explicit EqGraph(QWidget* parent);
   ~EqGraph() override;
@@ -38,23 +39,19 @@ class EqGraph : public QWidget {
   int label_gap = 4;
   EqLayout layout{};
   double g_min = -12, g_max = 12;
-  QFont font;
   std::vector<EqColumn> columns;
   std::vector<GraphAxisEntry> x_axis, y_axis;
   std::unique_ptr<EqPoint> highpass, lowpass;
   std::vector<std::unique_ptr<EqPoint>> bands;
   std::vector<int16_t> sum;  // curve height per column, pixels above the plot bottom
-  bool pending = false;
-  Timer* timer = nullptr;
   EqPoint* selected = nullptr;
   bool dragging = false;
   int next_id = 1;
-  QSize laid_out_size;
-  QImage frame;  // RGB565 drawing buffer, reused between paints
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void relayout_graph() override;
+  void render_frame() override;
+  void on_timer() override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
