@@ -4,8 +4,9 @@
 //   start-up to the first painted frame, and to the device list showing the stand-in;
 //   "Connect" (a real click) to "read finished!" and to the loading overlay gone;
 //   a stand-in push to the repaint of the top bar's mini bar that shows it (p50/p99);
-//   the program's CPU share (CPU time / wall time) while connected for 10 s, and its
-//   resident memory after that.
+//   the program's CPU share (CPU time / wall time) while the overview ("home") shows
+//   moving meters for 10 s, and its resident memory after that; how often the meter
+//   words and bars changed in that time shows that the meters really ran.
 //
 // The program's state is global, so every start-up runs in a child process of its own
 // (this program again, with "--child"); the last child also takes the connected figures.
@@ -29,12 +30,16 @@
 #include <vector>
 
 #include "app/ui_handlers.h"
+#include "model/param_store.h"
 #include "model/step_tables.h"
 #include "model/value_format.h"
+#include "pages/home.h"
+#include "pages/mixer_strips.h"
 #include "platform/window.h"
 #include "support/program_session.h"
 #include "ui/bar.h"
 #include "ui/box.h"
+#include "ui/level_meter.h"
 #include "ui/device_list.h"
 #include "ui/list.h"
 #include "ui/loading_overlay.h"
@@ -198,17 +203,62 @@ double status_kb(const char* field) {
   return -1;
 }
 
-void measure_cpu_and_memory(ProgramSession& session, Figures* out) {
+// What the overview's meters did: its meter words as the store holds them and its bars.
+struct MeterWatch {
+  std::vector<uint16_t> words;
+  std::vector<int32_t> bars;
+  long word_changes = 0;
+  long bar_changes = 0;
+
+  void sample() {
+    std::vector<uint16_t> w;
+    for (int i = 0; i < HOME_METER_POLL_COUNT; ++i) w.push_back(param_get(HOME_METER_POLL[i]));
+    std::vector<int32_t> b;
+    for (int i = 0; i < HOME_STRIP_COUNT; ++i)
+      for (const LevelMeter* m : home_strip(HOME_STRIPS[i].kind, HOME_STRIPS[i].channel)->meters)
+        if (m) b.push_back(meter_value(m));
+    if (w.size() == words.size())
+      for (size_t i = 0; i < w.size(); ++i) word_changes += w[i] != words[i];
+    if (b.size() == bars.size())
+      for (size_t i = 0; i < b.size(); ++i) bar_changes += b[i] != bars[i];
+    words = std::move(w);
+    bars = std::move(b);
+  }
+};
+
+bool measure_cpu_and_memory(ProgramSession& session, Figures* out) {
+  // The overview, opened as the operator does (its button), with its meters running.
+  session.click(top_bar_button(top_bar(), TOP_BAR_HOME));
+  session.step();
   Box* page = nullptr;
   const PageDescriptor* shown = page_current(&page);
   std::printf("page %s\n", shown ? shown->name : "none");
+  if (page_current_id() != PAGE_HOME || !home_meters_running()) return fail("the overview's meters do not run", session);
+  MeterWatch watch;
+  session.after_step = [&watch] { watch.sample(); };
+  session.run_for(500);  // the bars rise to the levels
+  if (watch.bar_changes == 0) return fail("the overview's bars do not move", session);
+  watch.word_changes = watch.bar_changes = 0;
+
   const double cpu0 = cpu_seconds();
   const SteadyClock::time_point wall0 = SteadyClock::now();
+  long passes = 0;
+  session.after_step = [&watch, &passes] {
+    watch.sample();
+    ++passes;
+  };
   session.run_for(CPU_WINDOW_MS);
   const double wall = ms_between(wall0, SteadyClock::now()) / 1000;
   (*out)["cpu_share_pct"] = 100 * (cpu_seconds() - cpu0) / wall;
   (*out)["rss_mb"] = status_kb("VmRSS") / 1024;
   (*out)["rss_peak_mb"] = status_kb("VmHWM") / 1024;
+  (*out)["cpu_window_s"] = wall;
+  (*out)["loop_passes_per_s"] = static_cast<double>(passes) / wall;
+  (*out)["meter_word_changes_per_s"] = static_cast<double>(watch.word_changes) / wall;
+  (*out)["meter_bar_changes_per_s"] = static_cast<double>(watch.bar_changes) / wall;
+  session.after_step = nullptr;
+  if (watch.word_changes == 0 || watch.bar_changes == 0) return fail("the meters stood still", session);
+  return true;
 }
 
 int child_main(int argc, char** argv, bool full) {
@@ -227,7 +277,7 @@ int child_main(int argc, char** argv, bool full) {
     ProgramSession session;
     ok = measure_connection(session, &figures);
     if (ok && full) ok = measure_push_latency(session, &figures);
-    if (ok && full) measure_cpu_and_memory(session, &figures);
+    if (ok && full) ok = measure_cpu_and_memory(session, &figures);
   }
   for (const auto& [name, value] : figures) std::printf("%s %.3f\n", name.c_str(), value);
   return ok ? 0 : 1;
@@ -303,8 +353,14 @@ int main(int argc, char** argv) {
               full["push_arrival_p99_ms"]);
   std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms\n", "  value set to repaint", full["push_repaint_p50_ms"],
               full["push_repaint_p99_ms"]);
-  std::printf("Connected for %d s (page shown: %s):\n", CPU_WINDOW_MS / 1000, page.c_str());
+  std::printf("Connected, page \"%s\" with moving meters for %.1f s:\n", page.c_str(), full["cpu_window_s"]);
   std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["cpu_share_pct"]);
   std::printf("  %-40s %6.1f MB   (peak %.1f MB)\n", "resident memory after", full["rss_mb"], full["rss_peak_mb"]);
+  std::printf("  %-40s %6.1f /s   (%d words polled)\n", "meter word changes seen", full["meter_word_changes_per_s"],
+              HOME_METER_POLL_COUNT);
+  std::printf("  %-40s %6.1f /s\n", "meter bar changes seen", full["meter_bar_changes_per_s"]);
+  std::printf("  %-40s %6.1f /s\n", "main loop passes", full["loop_passes_per_s"]);
+  std::printf("Every figure of the last run:\n");
+  for (const auto& [name, value] : full) std::printf("  %-40s %10.3f\n", name.c_str(), value);
   return 0;
 }

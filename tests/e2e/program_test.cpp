@@ -1,5 +1,7 @@
 #include "e2e/program_test.h"
 
+#include <cstdlib>
+
 #include "app/ui_handlers.h"
 #include "link/transport.h"
 #include "ui/box.h"
@@ -104,4 +106,32 @@ void ProgramTest::wait_live() {
 void ProgramTest::connect_live() {
   ASSERT_NO_FATAL_FAILURE(connect_by_clicks());
   ASSERT_NO_FATAL_FAILURE(wait_live());
+}
+
+bool ProgramTest::sim_push(int id, unsigned value) {
+  return session.sim_command("push " + std::to_string(id) + " " + std::to_string(value));
+}
+
+long ProgramTest::sim_get(int id) {
+  const size_t from = session.sim().output().size();
+  if (!session.sim_command("get " + std::to_string(id))) return -1;
+  // Answered "value ID V" then "ok"; a logging stand-in writes frame lines around it.
+  const std::string key = "value " + std::to_string(id) + " ";
+  const std::string& out = session.sim().output();
+  for (size_t at = out.find(key, from); at != std::string::npos; at = out.find(key, at + 1))
+    if (at == 0 || out[at - 1] == '\n') return std::strtol(out.c_str() + at + key.size(), nullptr, 10);
+  return -1;
+}
+
+void ProgramTest::lay_out() { obj_update_layout(session.screen()); }
+
+void ProgramTest::drag(QPoint from, QPoint to, int steps) {
+  session.press(from);
+  session.run_for(20);
+  for (int i = 1; i <= steps; ++i) {
+    session.move(from + (to - from) * i / steps);
+    session.run_for(20);
+  }
+  session.release(to);
+  session.step();
 }

@@ -41,6 +41,16 @@ class ProgramTest : public ::testing::Test {
   // connect_by_clicks, then wait_live.
   void connect_live();
 
+  // The stand-in stores a value and pushes it to the program ("push ID VALUE").
+  bool sim_push(int id, unsigned value);
+  // What the stand-in holds for `id` ("get ID"); -1 when it does not answer.
+  long sim_get(int id);
+  // Lays out what changed on the screen (before reading positions for real input).
+  void lay_out();
+  // A real drag: press at `from`, `steps` moves to `to` with a loop pass or two between
+  // them (as a hand gives the program time), release at `to`.
+  void drag(QPoint from, QPoint to, int steps);
+
   // What happened to the loading overlay, in order, with how much the program had
   // printed by then (so the console lines can be placed between the events).
   struct OverlayEvent {

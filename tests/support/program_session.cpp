@@ -153,6 +153,8 @@ void ProgramSession::press(QPoint at) {
   QTest::mousePress(window_main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+void ProgramSession::move(QPoint to) { QTest::mouseMove(window_main()->windowHandle(), to); }
+
 void ProgramSession::release(QPoint at) {
   QTest::mouseRelease(window_main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }

@@ -62,6 +62,7 @@ class ProgramSession {
   QWidget* screen() const;
   // Real pointer input at a point of the screen, through the window as a person's.
   void press(QPoint at);
+  void move(QPoint to);  // with the pressed button held, a drag
   void release(QPoint at);
   void click(QPoint at);
   void click(const QWidget* widget);  // on its centre

@@ -1,7 +1,9 @@
 // The overview ("home") and the fader layer ("home_layer") on the whole main screen with
 // its top bar: layouts and looks, the writes of faders, mute, "监听", "+48V" and pan,
 // the routing of parameter changes, layers and arrows, the pan encoder, meters, names.
-// Pictures: home.png, home_en.png, home_layer_0.png, home_layer_1.png.
+// Pictures: home_widget.png, home_widget_en.png, home_widget_layer_0.png,
+// home_widget_layer_0_end.png, home_widget_layer_1.png, home_widget_layer_en.png (the
+// names without "_widget" are the live program's, from the end-to-end tests).
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -849,22 +851,22 @@ TEST_F(HomePagesTest, ShotsOfBothPages) {
   go_live();
   step(100);
   layout();
-  EXPECT_TRUE(save_shot(screen, "home"));
+  EXPECT_TRUE(save_shot(screen, "home_widget"));
 
   open(PAGE_HOME_LAYER, 0);
   selection_group_select(home_layer_pan_group(), home_layer_strip(0, KIND_INPUT, 4)->pan_slider);
   step(100);
   layout();
-  EXPECT_TRUE(save_shot(screen, "home_layer_0"));
+  EXPECT_TRUE(save_shot(screen, "home_widget_layer_0"));
   click(centre(home_layer_arrow(true)));
   step(500);
   layout();
-  EXPECT_TRUE(save_shot(screen, "home_layer_0_end"));
+  EXPECT_TRUE(save_shot(screen, "home_widget_layer_0_end"));
 
   open(PAGE_HOME_LAYER, 1);
   step(100);
   layout();
-  EXPECT_TRUE(save_shot(screen, "home_layer_1"));
+  EXPECT_TRUE(save_shot(screen, "home_widget_layer_1"));
 }
 
 TEST_F(HomePagesTest, ShotOfTheOverviewInEnglish) {
@@ -874,11 +876,11 @@ TEST_F(HomePagesTest, ShotOfTheOverviewInEnglish) {
   go_live();
   step(100);
   layout();
-  EXPECT_TRUE(save_shot(screen, "home_en"));
+  EXPECT_TRUE(save_shot(screen, "home_widget_en"));
   open(PAGE_HOME_LAYER, 0);
   step(100);
   layout();
-  EXPECT_TRUE(save_shot(screen, "home_layer_en"));
+  EXPECT_TRUE(save_shot(screen, "home_widget_layer_en"));
 }
 
 }  // namespace
