@@ -2,17 +2,54 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 
-#include "app/app_state.h"
-#include "link/link_service.h"
-#include "platform/link_wakeup.h"
-#include "platform/timer.h"
+#include "core/base/app_state.h"
+#include "core/base/link_wakeup.h"
+#include "core/base/timer.h"
+#include "core/link/link_service.h"
+
+namespace {
+
+constexpr int PASS_MAX_MS = 20;
+
+// Qt's dispatcher does the waiting: it watches the window system and the LinkWakeup
+// descriptor together, and the pass timer ends a wait in which nothing happened. Both
+// belong to the application object, so a new application gets new ones.
+QPointer<QSocketNotifier> g_wakeup_notifier;
+QPointer<QTimer> g_pass_timer;
+
+void make_waiters() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!g_pass_timer) {
+    g_pass_timer = new QTimer(app);
+    g_pass_timer->setSingleShot(true);
+    g_pass_timer->setTimerType(Qt::PreciseTimer);
+  }
+  if (!g_wakeup_notifier && link_wakeup_fd() >= 0) {
+    g_wakeup_notifier = new QSocketNotifier(link_wakeup_fd(), QSocketNotifier::Read, app);
+    // One count per pass, as a wait on the count takes one: the descriptor stays readable
+    // while more are outstanding, so the next passes follow at once.
+    QObject::connect(g_wakeup_notifier.data(), &QSocketNotifier::activated, [] { link_wakeup_wait(0); });
+  }
+}
+
+}  // namespace
 
 void main_loop_step() {
-  link_wakeup_wait(20);
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  make_waiters();
+  g_pass_timer->start(PASS_MAX_MS);
+  // Returns at once when events are pending, else after the first input, window event,
+  // LinkWakeup release or the pass timer.
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  g_pass_timer->stop();
   // No Qt event loop runs, so objects released with deleteLater() are deleted here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   timer_handler();
   if (ui_ready) link_service();
+  // Paint what the timers and the link changed before waiting again, not at the start
+  // of the next pass.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
-// One pass of the main loop: sleep on LinkWakeup for at most 20 ms, then process the
-// window's events and run the due timers, then service the link once the UI is built.
+// One pass of the main loop: wait at most 20 ms for pointer or key input, window events
+// or a LinkWakeup release, whichever comes first; process the window's events and run
+// the due timers; then service the link once the UI is built, and paint what changed
+// before the next wait.
 void main_loop_step();

@@ -65,12 +65,12 @@ add_custom_target(tavro8_volume_files DEPENDS ${TAVRO8_VOLUME_IMAGE} ${TAVRO8_IM
 add_dependencies(tavro8_volume_files tavro8_font_chars)
 
 # The volume and the two compiled-in PNGs, linked in through the assembler's .incbin.
-configure_file(${CMAKE_SOURCE_DIR}/resources/volume_data.S.in ${TAVRO8_RES_DIR}/volume_data.S @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/assets/volume/volume_data.S.in ${TAVRO8_RES_DIR}/volume_data.S @ONLY)
 set_source_files_properties(${TAVRO8_RES_DIR}/volume_data.S PROPERTIES
   OBJECT_DEPENDS "${TAVRO8_VOLUME_IMAGE};${TAVRO8_PNG_ICON_BACK};${TAVRO8_PNG_PC_CONN}")
 add_library(tavro_volume STATIC
-  ${CMAKE_SOURCE_DIR}/resources/builtin_images.cpp
-  ${CMAKE_SOURCE_DIR}/resources/volume.cpp
+  ${CMAKE_SOURCE_DIR}/assets/volume/builtin_images.cpp
+  ${CMAKE_SOURCE_DIR}/assets/volume/volume.cpp
   ${TAVRO8_RES_DIR}/volume_data.S
 )
 target_include_directories(tavro_volume PUBLIC ${CMAKE_SOURCE_DIR})

@@ -4,6 +4,9 @@
 //   start-up to the first painted frame, and to the device list showing the stand-in;
 //   "Connect" (a real click) to "read finished!" and to the loading overlay gone;
 //   a stand-in push to the repaint of the top bar's mini bar that shows it (p50/p99);
+//   a pointer press and drag on an overview fader, delivered as the window system
+//   delivers input (posted from another thread while the loop waits), to the
+//   CMD_PARAM_SET datagram leaving the socket (p50/p99);
 //   the program's CPU share (CPU time / wall time) while the overview ("home") shows
 //   moving meters for 10 s, and its resident memory after that; how often the meter
 //   words and bars changed in that time shows that the meters really ran.
@@ -13,12 +16,17 @@
 // Usage: app_bench [--startups N]   (default 5)
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
+#include <dlfcn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,32 +35,66 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/ui_handlers.h"
-#include "model/param_store.h"
-#include "model/step_tables.h"
-#include "model/value_format.h"
-#include "pages/home.h"
-#include "pages/mixer_strips.h"
-#include "platform/window.h"
+#include "core/base/ui_handlers.h"
+#include "core/link/protocol.h"
+#include "core/model/param_queue.h"
+#include "core/model/param_store.h"
+#include "core/model/step_tables.h"
+#include "core/model/value_format.h"
+#include "core/view/mixer_strips.h"
 #include "support/program_session.h"
-#include "ui/bar.h"
-#include "ui/box.h"
-#include "ui/level_meter.h"
-#include "ui/device_list.h"
-#include "ui/list.h"
-#include "ui/loading_overlay.h"
-#include "ui/obj.h"
-#include "ui/page.h"
-#include "ui/top_bar.h"
+#include "ui/pages/mixing/home.h"
+#include "ui/shell/device_list.h"
+#include "ui/shell/loading_overlay.h"
+#include "ui/shell/page.h"
+#include "ui/shell/top_bar.h"
+#include "ui/toolkit/bar.h"
+#include "ui/toolkit/box.h"
+#include "ui/toolkit/list.h"
+#include "ui/toolkit/obj.h"
+#include "ui/toolkit/window.h"
+#include "ui/widgets/fader.h"
+#include "ui/widgets/level_meter.h"
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// The id whose CMD_PARAM_SET datagrams are timed, and when the last one left.
+std::atomic<int> g_timed_write_id{-1};
+std::atomic<int64_t> g_write_sent_ns{0};
+
+bool frame_writes(const uint8_t* frame, size_t length, int id) {
+  if (length < 7 || frame[0] != 0x80 || frame[2] != CMD_PARAM_SET) return false;
+  for (size_t at = 3; at + 4 <= length - 2; at += 4)
+    if (((frame[at] << 8) | frame[at + 1]) == id) return true;
+  return false;
+}
+
+}  // namespace
+
+// The program's own sendto calls resolve to this one in this executable: it notes when a
+// write of the timed id leaves, then hands the datagram to the C library.
+extern "C" ssize_t sendto(int fd, const void* buffer, size_t length, int flags, const sockaddr* to, socklen_t size) {
+  using SendTo = ssize_t (*)(int, const void*, size_t, int, const sockaddr*, socklen_t);
+  static const auto next = reinterpret_cast<SendTo>(dlsym(RTLD_NEXT, "sendto"));
+  const ssize_t sent = next(fd, buffer, length, flags, to, size);
+  const int id = g_timed_write_id.load(std::memory_order_relaxed);
+  if (sent > 0 && id >= 0 && frame_writes(static_cast<const uint8_t*>(buffer), length, id))
+    g_write_sent_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch()).count());
+  return sent;
+}
+
+namespace {
+
 using Figures = std::map<std::string, double>;
 
 constexpr int PUSHES = 100;
+constexpr int PRESSES = 100;
 constexpr int CPU_WINDOW_MS = 10000;
 constexpr int FADER_TYPE_CODE = 14;
 constexpr int PUSHED_FADER = 72;  // input 1's fader word
@@ -61,6 +103,17 @@ constexpr int PUSHED_BAR = 0;     // its mini bar on the fader-layer button
 double ms_between(SteadyClock::time_point from, SteadyClock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
+
+// The same figures before the loop waited in Qt's dispatcher and before the start-up
+// probe ended on a refused port (commit 7231e76, this machine: 2 cores, offscreen; CPU
+// share the median of five runs). Printed beside today's for comparison.
+constexpr double BEFORE_FIRST_FRAME_MS = 392.6;
+constexpr double BEFORE_PUSH_P50_MS = 21.07;
+constexpr double BEFORE_PUSH_P99_MS = 22.26;
+constexpr double BEFORE_PRESS_P50_MS = 11.59;
+constexpr double BEFORE_PRESS_P99_MS = 20.56;
+constexpr double BEFORE_CPU_SHARE_PCT = 4.68;
+constexpr double BEFORE_RSS_MB = 35.2;
 
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return -1;
@@ -187,6 +240,50 @@ bool measure_push_latency(ProgramSession& session, Figures* out) {
   return true;
 }
 
+// Press and drag on an overview fader, PRESSES times at uneven phases of the loop. The
+// events are posted from another thread, as the window system's reader delivers them, so
+// they arrive while the loop waits; the clock stops when the write leaves the socket.
+bool measure_press_to_frame(ProgramSession& session, Figures* out) {
+  session.click(top_bar_button(top_bar(), TOP_BAR_HOME));
+  session.run_for(100);
+  if (page_current_id() != PAGE_HOME) return fail("the overview did not open", session);
+  const Fader* fader = home_strip(KIND_INPUT, 0)->fader;
+  QWindow* window = window_main()->windowHandle();
+  g_timed_write_id = PUSHED_FADER;
+  std::vector<double> latency;
+  for (int i = 0; i < PRESSES; ++i) {
+    // Quiet first: the last write acknowledged and the loop idle for a moment.
+    if (!session.wait_until([] { return !write_queue.not_empty; }, 2000)) return fail("a write stayed queued", session);
+    session.run_for(30 + (i * 7) % 23);
+    const QPoint knob = obj_coords(fader).topLeft() + fader_knob_rect(fader).topLeft() +
+                        QPoint(fader->knob_w / 2, fader->knob_h / 2);
+    const int step = i % 2 ? -6 : 6;  // down, then back up
+    const int64_t before = g_write_sent_ns.load();
+    std::atomic<int64_t> posted_ns{0};
+    std::thread input([&, i] {
+      std::this_thread::sleep_for(std::chrono::microseconds(500 + (i * 3371) % 18000));
+      auto post = [&](QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        const QPointF local(at);
+        QCoreApplication::postEvent(window, new QMouseEvent(type, local, local, window->mapToGlobal(local), button,
+                                                            Qt::LeftButton, Qt::NoModifier));
+      };
+      posted_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+      post(QEvent::MouseButtonPress, knob, Qt::LeftButton);
+      for (int k = 1; k <= 3; ++k) post(QEvent::MouseMove, knob + QPoint(0, k * step), Qt::NoButton);
+    });
+    const bool sent = session.wait_until([&] { return posted_ns.load() != 0 && g_write_sent_ns.load() != before; }, 2000);
+    input.join();
+    session.release(knob + QPoint(0, 3 * step));
+    if (!sent) return fail("a fader drag sent no write", session);
+    latency.push_back(static_cast<double>(g_write_sent_ns.load() - posted_ns.load()) / 1e6);
+  }
+  g_timed_write_id = -1;
+  (*out)["press_p50_ms"] = percentile(latency, 0.50);
+  (*out)["press_p99_ms"] = percentile(latency, 0.99);
+  (*out)["press_max_ms"] = percentile(latency, 1.0);
+  return true;
+}
+
 double cpu_seconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -277,6 +374,7 @@ int child_main(int argc, char** argv, bool full) {
     ProgramSession session;
     ok = measure_connection(session, &figures);
     if (ok && full) ok = measure_push_latency(session, &figures);
+    if (ok && full) ok = measure_press_to_frame(session, &figures);
     if (ok && full) ok = measure_cpu_and_memory(session, &figures);
   }
   for (const auto& [name, value] : figures) std::printf("%s %.3f\n", name.c_str(), value);
@@ -343,19 +441,28 @@ int main(int argc, char** argv) {
   print_spread("QApplication made (before app_start)", runs, "qapplication_ms");
   print_spread("app_start returns", runs, "app_start_ms");
   print_spread("app_start to first painted frame", runs, "first_frame_ms");
+  std::printf("  %-40s median %8.1f ms\n", "  before", BEFORE_FIRST_FRAME_MS);
   print_spread("app_start to the stand-in listed", runs, "listed_ms");
   print_spread("\"Connect\" to \"read finished!\"", runs, "read_finished_ms");
   print_spread("\"Connect\" to loading overlay gone", runs, "live_ms");
   std::printf("A push of the stand-in to the repaint of the mini bar that shows it (%d pushes):\n", PUSHES);
   std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms   max %6.2f ms\n", "push to repaint", full["push_p50_ms"],
               full["push_p99_ms"], full["push_max_ms"]);
+  std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms\n", "  before", BEFORE_PUSH_P50_MS, BEFORE_PUSH_P99_MS);
   std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms\n", "  push to the bar's value set", full["push_arrival_p50_ms"],
               full["push_arrival_p99_ms"]);
   std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms\n", "  value set to repaint", full["push_repaint_p50_ms"],
               full["push_repaint_p99_ms"]);
+  std::printf("A press and drag on an overview fader to its CMD_PARAM_SET datagram leaving the socket (%d):\n",
+              PRESSES);
+  std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms   max %6.2f ms\n", "press to frame", full["press_p50_ms"],
+              full["press_p99_ms"], full["press_max_ms"]);
+  std::printf("  %-40s p50 %6.2f ms   p99 %6.2f ms\n", "  before", BEFORE_PRESS_P50_MS, BEFORE_PRESS_P99_MS);
   std::printf("Connected, page \"%s\" with moving meters for %.1f s:\n", page.c_str(), full["cpu_window_s"]);
-  std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["cpu_share_pct"]);
-  std::printf("  %-40s %6.1f MB   (peak %.1f MB)\n", "resident memory after", full["rss_mb"], full["rss_peak_mb"]);
+  std::printf("  %-40s %6.2f %%   (before %.2f %%)\n", "CPU time / wall time", full["cpu_share_pct"],
+              BEFORE_CPU_SHARE_PCT);
+  std::printf("  %-40s %6.1f MB   (peak %.1f MB; before %.1f MB)\n", "resident memory after", full["rss_mb"],
+              full["rss_peak_mb"], BEFORE_RSS_MB);
   std::printf("  %-40s %6.1f /s   (%d words polled)\n", "meter word changes seen", full["meter_word_changes_per_s"],
               HOME_METER_POLL_COUNT);
   std::printf("  %-40s %6.1f /s\n", "meter bar changes seen", full["meter_bar_changes_per_s"]);

@@ -2,8 +2,8 @@
 // translation lookup that every text on screen goes through.
 #include <benchmark/benchmark.h>
 
-#include "platform/timer.h"
-#include "ui/translate.h"
+#include "core/base/timer.h"
+#include "core/text/translate.h"
 
 namespace {
 

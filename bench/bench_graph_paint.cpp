@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "platform/timer.h"
-#include "ui/eq_graph.h"
+#include "core/base/timer.h"
+#include "ui/widgets/eq_graph.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "ui/dynamics_curve.h"
-#include "ui/eq_response.h"
+#include "core/view/dynamics_curve.h"
+#include "core/view/eq_response.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
-#include "link/connection.h"
-#include "model/defaults.h"
-#include "model/param_store.h"
-#include "pages/home.h"
-#include "pages/home_layer.h"
-#include "platform/clock.h"
-#include "platform/timer.h"
-#include "resources/fonts.h"
-#include "resources/volume.h"
-#include "ui/main_screen.h"
-#include "ui/obj.h"
-#include "ui/overlay.h"
-#include "ui/page.h"
-#include "ui/translate.h"
-#include "ui/ui_handlers_install.h"
+#include "assets/volume/volume.h"
+#include "core/base/clock.h"
+#include "core/base/timer.h"
+#include "core/link/connection.h"
+#include "core/model/defaults.h"
+#include "core/model/param_store.h"
+#include "core/text/translate.h"
+#include "ui/pages/mixing/home.h"
+#include "ui/pages/mixing/home_layer.h"
+#include "ui/shell/main_screen.h"
+#include "ui/shell/page.h"
+#include "ui/shell/ui_handlers_install.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/obj.h"
+#include "ui/toolkit/overlay.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "link/crc16.h"
-#include "link/frame.h"
+#include "core/base/crc16.h"
+#include "core/link/frame.h"
 
 namespace {
 

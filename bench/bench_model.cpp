@@ -2,7 +2,7 @@
 // nothing or everything is pending.
 #include <benchmark/benchmark.h>
 
-#include "model/param_queue.h"
+#include "core/model/param_queue.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "resources/fonts.h"
-#include "resources/res_path.h"
-#include "resources/volume.h"
-#include "ui/channel_strip.h"
-#include "ui/color.h"
-#include "ui/label.h"
+#include "assets/volume/volume.h"
+#include "core/resources/res_path.h"
+#include "ui/toolkit/color.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/label.h"
+#include "ui/widgets/channel_strip.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/box.h"
-#include "ui/flex.h"
-#include "ui/flex_layout.h"
-#include "ui/label.h"
+#include "core/view/flex.h"
+#include "ui/toolkit/box.h"
+#include "ui/toolkit/flex_layout.h"
+#include "ui/toolkit/label.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the text entry parses what was typed.
 #include <benchmark/benchmark.h>
 
-#include "model/defaults.h"
-#include "model/param_store.h"
-#include "model/value_format.h"
-#include "model/value_parse.h"
-#include "ui/translate.h"
+#include "core/model/defaults.h"
+#include "core/model/param_store.h"
+#include "core/model/value_format.h"
+#include "core/model/value_parse.h"
+#include "core/text/translate.h"
 
 namespace {
 

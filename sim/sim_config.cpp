@@ -3,9 +3,9 @@
 #include <cstring>
 #include <map>
 
-#include "link/config_text.h"
-#include "link/frame.h"
-#include "link/protocol.h"
+#include "core/link/config_text.h"
+#include "core/link/frame.h"
+#include "core/link/protocol.h"
 #include "sim/sim_device.h"
 #include "sim/sim_push.h"
 #include "sim/sim_state.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/defaults.h"
-#include "platform/clock.h"
-#include "platform/utf8.h"
+#include "core/base/clock.h"
+#include "core/base/utf8.h"
+#include "core/model/defaults.h"
 #include "sim/sim_meters.h"
 #include "sim/sim_state.h"
 

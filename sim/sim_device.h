@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/param_ids.h"
+#include "core/model/param_ids.h"
 
 // What the device holds: the live parameter values, the 40 strip names, the device name
 // and 16 stored modes, each a full copy of the values with its strip names and a name.

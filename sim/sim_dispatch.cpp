@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "link/frame.h"
-#include "link/protocol.h"
+#include "core/link/frame.h"
+#include "core/link/protocol.h"
 #include "sim/sim_config.h"
 #include "sim/sim_device.h"
 #include "sim/sim_push.h"

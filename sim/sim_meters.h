@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "model/param_ids.h"
+#include "core/model/param_ids.h"
 
 // The live meter words the stand-in reports: a slow, music-like level per strip that
 // depends only on the time, so every client sees the same movement.

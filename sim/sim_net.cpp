@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
-#include "link/frame.h"
-#include "link/link_dump.h"
-#include "link/net.h"
-#include "link/protocol.h"
-#include "platform/clock.h"
+#include "core/base/clock.h"
+#include "core/link/frame.h"
+#include "core/link/link_dump.h"
+#include "core/link/net.h"
+#include "core/link/protocol.h"
 #include "sim/sim_state.h"
 
 namespace {

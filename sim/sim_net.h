@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/byte_fifo.h"
+#include "core/link/byte_fifo.h"
 
 // The stand-in's sockets: the UDP port of its persona (remote: the given address, local:
 // 127.0.0.1) on 8086 and, for the local persona, the TCP service on 127.0.0.1:8087.

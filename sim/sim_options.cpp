@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/env_config.h"
+#include "core/base/env_config.h"
 
 const char* const SIM_USAGE =
     "usage: tavro8-sim [--address A] [--local] [--name TEXT] [--identity CODE:TYPE] "

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/protocol.h"
+#include "core/link/protocol.h"
 #include "sim/sim_state.h"
 
 void sim_send_pairs(SimClient* to, uint8_t command, const SimPairs& pairs) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/frame.h"
-#include "link/protocol.h"
+#include "core/link/frame.h"
+#include "core/link/protocol.h"
 #include "sim/sim_device.h"
 
 namespace {

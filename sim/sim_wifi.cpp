@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "link/frame.h"
-#include "link/protocol.h"
+#include "core/link/frame.h"
+#include "core/link/protocol.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 #pragma once
 #include <QPointer>
 
-#include "app/ui_handlers.h"
-#include "link/connection.h"
-#include "link/link_watchdog.h"
-#include "link/transport.h"
-#include "model/param_queue.h"
+#include "core/base/ui_handlers.h"
+#include "core/link/connection.h"
+#include "core/link/link_watchdog.h"
+#include "core/link/transport.h"
+#include "core/model/param_queue.h"
 #include "support/ui_screen.h"
-#include "ui/box.h"
-#include "ui/connection_ui.h"
-#include "ui/device_list.h"
-#include "ui/label.h"
-#include "ui/list.h"
-#include "ui/overlay.h"
+#include "ui/shell/connection_ui.h"
+#include "ui/shell/device_list.h"
+#include "ui/toolkit/box.h"
+#include "ui/toolkit/label.h"
+#include "ui/toolkit/list.h"
+#include "ui/toolkit/overlay.h"
 
 // A screen with the connection screens installed on it, and the link state as at start:
 // no device, offline, empty queues. Put back afterwards for the next test.

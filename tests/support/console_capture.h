@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
+#include "core/base/console.h"
 
 // Collects what the program prints while it lives.
 class ConsoleCapture {

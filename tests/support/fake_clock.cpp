@@ -1,6 +1,6 @@
 #include "support/fake_clock.h"
 
-#include "platform/clock.h"
+#include "core/base/clock.h"
 
 namespace {
 uint32_t g_now = 0;

@@ -1,10 +1,10 @@
 #include "support/fake_link.h"
 
-#include "link/dispatcher.h"
-#include "link/frame.h"
-#include "link/link_rx.h"
-#include "link/transport.h"
-#include "link/transport_kinds.h"
+#include "core/link/dispatcher.h"
+#include "core/link/frame.h"
+#include "core/link/link_rx.h"
+#include "core/link/transport.h"
+#include "core/link/transport_kinds.h"
 
 namespace fake_link {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/env_config.h"
+#include "core/base/env_config.h"
 
 // A transport of the test's own: frames the program sends are recorded, and frames the
 // test queues arrive at the next poll.

@@ -1,13 +1,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/ui_handlers.h"
-#include "model/defaults.h"
-#include "model/names.h"
-#include "model/param_queue.h"
-#include "model/param_store.h"
-#include "tools/link_groups.h"
+#include "core/base/app_state.h"
+#include "core/base/ui_handlers.h"
+#include "core/model/defaults.h"
+#include "core/model/link_groups.h"
+#include "core/model/names.h"
+#include "core/model/param_queue.h"
+#include "core/model/param_store.h"
 
 // Puts the whole model back to its start-up state around each test.
 class ModelTest : public ::testing::Test {

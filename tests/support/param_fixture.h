@@ -1,11 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/ui_handlers.h"
-#include "model/defaults.h"
-#include "model/param_queue.h"
-#include "model/param_store.h"
-#include "ui/translate.h"
+#include "core/base/ui_handlers.h"
+#include "core/model/defaults.h"
+#include "core/model/param_queue.h"
+#include "core/model/param_store.h"
+#include "core/text/translate.h"
 
 // A store holding the factory defaults, empty queues, no page handlers and the Chinese
 // pack (its texts are the source texts), fresh for every test.

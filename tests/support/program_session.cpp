@@ -11,9 +11,9 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
-#include "platform/settings_file.h"
-#include "platform/window.h"
-#include "ui/obj.h"
+#include "core/base/settings_file.h"
+#include "ui/toolkit/obj.h"
+#include "ui/toolkit/window.h"
 
 #ifndef TAVRO8_SHOTS_DIR
 #define TAVRO8_SHOTS_DIR "shots"

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "resources/fonts.h"
-#include "resources/volume.h"
+#include "assets/volume/volume.h"
+#include "ui/toolkit/fonts.h"
 
 int main(int argc, char** argv) {
   // Widgets render offscreen unless told otherwise, so the tests need no display.

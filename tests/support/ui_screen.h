@@ -7,12 +7,12 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "platform/timer.h"
+#include "core/base/timer.h"
+#include "core/view/anim.h"
 #include "support/fake_clock.h"
-#include "ui/anim.h"
-#include "ui/color.h"
-#include "ui/obj.h"
-#include "ui/overlay.h"
+#include "ui/toolkit/color.h"
+#include "ui/toolkit/obj.h"
+#include "ui/toolkit/overlay.h"
 
 // A 1280 x 800 screen on the offscreen platform under a fake clock, with pointer input
 // that goes through the window like real input (hit testing, mouse grab, propagation).

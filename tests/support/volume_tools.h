@@ -30,7 +30,7 @@ std::string mtools_image(const std::string& image_path);
 // most 4 MB per file, so a broken volume cannot keep it walking.
 #include <set>
 
-#include "resources/fat.h"
+#include "core/resources/fat.h"
 struct VolumeWalk {
   std::vector<std::string> paths;
   std::map<std::string, std::vector<uint8_t>> files;

@@ -1,3 +1,0 @@
-#include "app/ui_handlers.h"
-
-UiHandlers ui_handlers{};

@@ -1,0 +1,3 @@
+#include "core/base/ui_handlers.h"
+
+UiHandlers ui_handlers{};

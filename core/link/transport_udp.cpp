@@ -1,0 +1,96 @@
+// UDP transport: datagrams to the chosen device's port 8086, answers collected by a
+// receive thread into a byte ring.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <new>
+
+#include "core/base/link_wakeup.h"
+#include "core/base/thread.h"
+#include "core/link/net.h"
+#include "core/link/protocol.h"
+#include "core/link/transport.h"
+#include "core/link/transport_kinds.h"
+
+namespace {
+
+constexpr int UDP_DATAGRAM_MAX = 1024;
+
+struct UdpTransport {
+  int socket = -1;  // closed by the receive thread when it ends
+  uint8_t datagram[UDP_DATAGRAM_MAX];
+  ByteRing ring;
+  uint8_t ring_storage[BYTE_RING_CAPACITY];
+  ThreadId thread = 0;
+  std::atomic<bool> running{false};
+};
+
+UdpTransport* g_udp = nullptr;
+
+// The socket has no local port before the first send; until then the wait simply times
+// out (Linux reports no error for it), so the thread neither spins nor ends.
+void udp_receive_thread(void* arg) {
+  auto* t = static_cast<UdpTransport*>(arg);
+  while (t->running.load(std::memory_order_acquire)) {
+    const int ready = net_wait_readable(t->socket, 10);
+    if (ready < 0) {  // a pending socket error: take it, and do not spin on it
+      int error = 0;
+      socklen_t size = sizeof error;
+      getsockopt(t->socket, SOL_SOCKET, SO_ERROR, &error, &size);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ready != 1) continue;
+    uint32_t sender = 0;
+    const long n = net_receive_from(t->socket, t->datagram, UDP_DATAGRAM_MAX, &sender);
+    const uint32_t device = device_address.load(std::memory_order_relaxed);
+    if (n <= 0 || device == 0 || sender != device) continue;  // only the chosen device is heard
+    byte_ring_push_bytes(&t->ring, t->datagram, static_cast<int>(n));
+    link_wakeup_release();
+  }
+  close(t->socket);
+  t->socket = -1;
+}
+
+bool udp_open() {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  auto* t = new (std::nothrow) UdpTransport;
+  if (!t) {
+    close(fd);
+    return false;
+  }
+  t->socket = fd;
+  byte_ring_init(&t->ring, t->ring_storage, BYTE_RING_CAPACITY);
+  t->running.store(true, std::memory_order_release);
+  if (thread_start(&t->thread, udp_receive_thread, t) != 0) {
+    close(fd);
+    delete t;
+    return false;
+  }
+  g_udp = t;
+  return true;
+}
+
+void udp_send(const uint8_t* bytes, int length) {
+  const uint32_t device = device_address.load(std::memory_order_relaxed);
+  if (!g_udp || g_udp->socket < 0 || device == 0) return;  // demo mode, or no device chosen yet
+  net_send_to(g_udp->socket, bytes, length, device, DEVICE_PORT);
+}
+
+int udp_poll(ByteFifo* buffer) { return g_udp ? transport_ring_poll(&g_udp->ring, buffer) : 0; }
+
+void udp_close() {
+  if (!g_udp) return;
+  g_udp->running.store(false, std::memory_order_release);
+  thread_join(g_udp->thread);
+  if (g_udp->socket >= 0) close(g_udp->socket);
+  delete g_udp;
+  g_udp = nullptr;
+}
+
+}  // namespace
+
+const TransportOps transport_udp_ops = {udp_open, udp_send, udp_poll, udp_close};

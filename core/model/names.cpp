@@ -1,0 +1,102 @@
+#include "core/model/names.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/base/utf8.h"
+#include "core/model/pending.h"
+#include "core/text/translate.h"
+
+NameQueue mode_name_write_queue{};
+NameQueue mode_name_read_queue{};
+NameQueue strip_name_write_queue{};
+NameQueue strip_name_read_queue{};
+
+namespace {
+
+char g_mode_names[MODE_NAME_COUNT][NAME_SIZE];
+char g_strip_names[STRIP_NAME_COUNT][NAME_SIZE];
+
+void copy_name(char* slot, const char* text) {
+  if (!text) text = "";
+  const size_t n = utf8_cut_length(text, std::strlen(text), NAME_SIZE - 1);
+  std::memcpy(slot, text, n);
+  slot[n] = '\0';
+}
+
+void name_queue_add(NameQueue* queue, int index) {
+  queue->mask |= uint64_t{1} << index;
+  queue->not_empty = true;
+  queue->pending[index] = pending_rearm(queue->pending[index]);
+}
+
+}  // namespace
+
+void name_queue_ack(NameQueue* queue, int index) {
+  if (index < 0 || index >= 64) return;
+  queue->mask &= ~(uint64_t{1} << index);
+  if (index < STRIP_NAME_COUNT) queue->pending[index] &= PENDING_KEEP;
+}
+
+const char* mode_name(int n) { return (n >= 1 && n <= MODE_NAME_COUNT) ? g_mode_names[n - 1] : ""; }
+const char* strip_name(int s) { return (s >= 0 && s < STRIP_NAME_COUNT) ? g_strip_names[s] : ""; }
+
+void mode_name_set(int n, const char* text) {
+  if (n < 1 || n > MODE_NAME_COUNT) return;
+  copy_name(g_mode_names[n - 1], text);
+  name_queue_add(&mode_name_write_queue, n - 1);
+}
+
+void strip_name_set(int s, const char* text) {
+  if (s < 0 || s >= STRIP_NAME_COUNT) return;
+  copy_name(g_strip_names[s], text);
+  name_queue_add(&strip_name_write_queue, s);
+}
+
+void mode_name_store(int n, const char* text) {
+  if (n < 1 || n > MODE_NAME_COUNT) return;
+  copy_name(g_mode_names[n - 1], text);
+  name_queue_ack(&mode_name_read_queue, n - 1);
+}
+
+void strip_name_store(int s, const char* text) {
+  if (s < 0 || s >= STRIP_NAME_COUNT) return;
+  copy_name(g_strip_names[s], text);
+  name_queue_ack(&strip_name_read_queue, s);
+}
+
+void mode_names_init() {
+  for (int n = 1; n <= MODE_NAME_COUNT; ++n)
+    std::snprintf(g_mode_names[n - 1], NAME_SIZE, tr("模式%d"), n);
+}
+
+void mode_names_request_all() {
+  for (int i = 0; i < MODE_NAME_COUNT; ++i) name_queue_add(&mode_name_read_queue, i);
+}
+
+void strip_names_request_all() {
+  for (int i = 0; i < STRIP_NAME_COUNT; ++i) name_queue_add(&strip_name_read_queue, i);
+}
+
+void name_queues_clear() {
+  for (NameQueue* q : {&mode_name_write_queue, &mode_name_read_queue, &strip_name_write_queue, &strip_name_read_queue}) {
+    q->mask = 0;
+    q->not_empty = false;
+  }
+}
+
+int name_queue_tick(NameQueue* queue, int count) {
+  if (!queue->mask) {
+    queue->not_empty = false;
+    return -1;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!((queue->mask >> i) & 1u) || pending_retries(queue->pending[i]) == 0) continue;
+    bool spent = false;
+    const bool due = pending_step(&queue->pending[i], &spent);
+    if (spent) queue->mask &= ~(uint64_t{1} << i);
+    if (due) return i;
+  }
+  return -1;
+}

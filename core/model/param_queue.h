@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+
+#include "core/model/param_ids.h"
+#include "core/model/pending.h"
+
+// At most this many ids are examined, and at most this many are due, per tick.
+constexpr int QUEUE_TICK_LIMIT = 60;
+constexpr int QUEUE_WORDS = (PARAM_COUNT + 31) / 32;  // 82
+
+// WriteQueue / ReadQueue: a bitmap over every id with its PendingFlags.
+struct ParamQueue {
+  uint32_t bits[QUEUE_WORDS];
+  bool not_empty;
+  uint8_t pending[PARAM_COUNT];
+};
+
+extern ParamQueue write_queue;
+extern ParamQueue read_queue;
+
+bool queue_has(const ParamQueue& queue, ParamId id);
+// Sets the id's bit, the not-empty flag, and re-arms its flags.
+void queue_add(ParamQueue* queue, ParamId id);
+// Clears the id's bit and reduces its flags to the kept bits.
+void queue_remove(ParamQueue* queue, ParamId id);
+void queue_clear(ParamQueue* queue);
+
+// One tick of the retry rule over the queue: fills `due` (room for QUEUE_TICK_LIMIT
+// ids) and returns how many are due.
+int queue_tick(ParamQueue* queue, ParamId* due);
+int write_queue_tick(ParamId* due);
+// The read pass steps the panel-lock id first, so a lock change is asked for at once.
+int read_queue_tick(ParamId* due);
+
+// Read requests. Meter ids are queued only while neither the panel is locked nor a
+// recall is in flight; their flags are re-armed in any case.
+void param_request(ParamId id);
+void param_request_count(ParamId first, int count);
+void param_request_range(ParamId first, ParamId last);
+// A full read: clears dump_complete, re-arms the one-time "read finished" step, drops
+// pending writes of every id and requests every id.
+void param_request_all();
+// Empties both parameter queues and the four name queues.
+void param_cancel_all();
+
+// Set by param_request_all; the dispatcher runs the "read finished" step once when the
+// read queue has drained with dump_complete set, and clears it.
+extern bool read_finish_armed;
+
+// The device acknowledged (id, value): the write leaves the queue when the store still
+// holds that value. Returns whether it left.
+bool param_ack_write(ParamId id, uint16_t value);
+// The device reported (id, value), as a reply or a push: stored without propagation,
+// and the read request is satisfied. Returns false for ids above the store.
+bool param_report_value(ParamId id, uint16_t value);
