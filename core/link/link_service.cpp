@@ -61,8 +61,9 @@ void link_service() {
   // the first write after a quiet spell leaves on this pass, and a drag still sends at
   // most one frame per 20 ms.
   if (write_queue.not_empty && now - g_write_pump_ran >= TIMED_PUMP_PERIOD_MS) {
-    g_write_pump_ran = now;
-    write_pump();
+    const int sent = write_pump();
+    // A pass that only finds the queue drained is no tick: the next write still leaves at once.
+    if (sent > 0 || write_queue.not_empty) g_write_pump_ran = now;
   }
   if (now - g_timed_pumps_ran >= TIMED_PUMP_PERIOD_MS) {
     g_timed_pumps_ran = now;

@@ -37,17 +37,18 @@ void read_pump() {
   link_send_command(CMD_PARAM_GET, payload, 2 * n);
 }
 
-void write_pump() {
-  if (!write_queue.not_empty) return;
+int write_pump() {
+  if (!write_queue.not_empty) return 0;
   ParamId due[QUEUE_TICK_LIMIT];
   const int n = write_queue_tick(due);
-  if (n == 0) return;
+  if (n == 0) return 0;
   uint8_t payload[4 * QUEUE_TICK_LIMIT];
   for (int i = 0; i < n; ++i) {
     put16(payload + 4 * i, due[i]);
     put16(payload + 4 * i + 2, param_get(due[i]));
   }
   link_send_command(CMD_PARAM_SET, payload, 4 * n);
+  return n;
 }
 
 void mode_name_read_pump() {

@@ -7,8 +7,9 @@ void read_pump();
 // Mode recall and save, and the four name queues, in that order: one tick, run at most
 // every 20 ms.
 void timed_pumps();
-// Writes (CMD_PARAM_SET): one tick of the write queue, run at most every 20 ms.
-void write_pump();
+// Writes (CMD_PARAM_SET): one tick of the write queue, run at most every 20 ms. Returns
+// how many ids it sent.
+int write_pump();
 void mode_name_read_pump();
 void mode_name_write_pump();
 void strip_name_read_pump();

@@ -220,6 +220,46 @@ TEST_F(LinkTest, PumpsFrameAtMostSixtyIdsAndRunTimedPumpsEveryTwentyMs) {
   for (const Bytes& f : sent) EXPECT_NE(f[2], CMD_PARAM_SET);
 }
 
+TEST_F(LinkTest, AWriteAfterAQuietSpellLeavesAtOnceAndADragAtMostEveryTwentyMs) {
+  auto writes = [] {
+    std::vector<Bytes> set;
+    for (const Bytes& f : fake_link::take_sent())
+      if (f[2] == CMD_PARAM_SET) set.push_back(f);
+    return set;
+  };
+  clock.advance(100);
+  link_service();
+  fake_link::take_sent();
+  param_set(1600, 5);
+  link_service();  // no time has passed: the write leaves on this pass
+  auto sent = writes();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][5] << 8 | sent[0][6], 5);
+  receive(fake_link::pairs(CMD_PARAM_SET, {{1600, 5}}));
+  ASSERT_FALSE(queue_has(write_queue, 1600));
+
+  clock.advance(5);
+  param_set(1600, 6);  // the drag goes on: it waits for the write queue's 20 ms
+  link_service();
+  EXPECT_TRUE(writes().empty());
+  clock.advance(15);
+  link_service();
+  sent = writes();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][5] << 8 | sent[0][6], 6);
+
+  // Acknowledged; the pass that finds the queue drained does not hold back the next write.
+  receive(fake_link::pairs(CMD_PARAM_SET, {{1600, 6}}));
+  clock.advance(20);
+  link_service();
+  clock.advance(3);
+  param_set(1600, 7);
+  link_service();
+  sent = writes();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][5] << 8 | sent[0][6], 7);
+}
+
 TEST_F(LinkTest, FullReadFinishesOnceWhenTheQueueDrains) {
   ConsoleCapture console;
   loading_overlay_begin();
