@@ -36,6 +36,7 @@
 #include "core/text/translate.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
+#include "ui/pages/mixing/charts.h"
 #include "ui/pages/mixing/input.h"
 #include "ui/shell/connection_ui.h"
 #include "ui/shell/device_list.h"
@@ -112,6 +113,7 @@ void build_user_interface() {
   page_register(&home_page);
   page_register(&home_layer_page);
   page_register(&input_page);
+  page_register(&charts_page);
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
     home_names_refresh();

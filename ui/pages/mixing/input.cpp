@@ -337,6 +337,7 @@ void open_dynamics(InputState* s) {
   page_container_open(s->parts.nested, PAGE_CHARTS, s->channel);
   selection_group_select(s->parts.group, nullptr);
   s->selected_id = -1;
+  param_edit_hide_icon();
 }
 
 void on_dynamics(Event* e) { open_dynamics(static_cast<InputState*>(e->user_data)); }

@@ -26,6 +26,7 @@
 #include "core/text/translate.h"
 #include "support/shots.h"
 #include "support/ui_screen.h"
+#include "ui/pages/mixing/charts.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/input.h"
@@ -39,7 +40,10 @@
 #include "ui/widgets/band_box.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/edit_column.h"
+#include "ui/widgets/dynamics_graph.h"
 #include "ui/widgets/eq_graph.h"
+#include "ui/widgets/gate_graph.h"
+#include "ui/toolkit/switch.h"
 #include "ui/widgets/selection_group.h"
 #include "ui/widgets/text_entry.h"
 #include "ui/widgets/value_box.h"
@@ -309,6 +313,78 @@ TEST_F(InputPageTest, BackReturnsToTheLayerAndOverviewOpensTheChannel) {
   EXPECT_EQ(page_current_id(), PAGE_HOME_LAYER);
   EXPECT_EQ(home_layer_shown(), 1);
   EXPECT_FALSE(input_meters_running());
+}
+
+}  // namespace
+
+namespace {
+
+class ChartsPopupTest : public InputPageTest {};
+
+TEST_F(ChartsPopupTest, GateAndLimiterPopup) {
+  page_register(&charts_page);
+  const int c = 6;
+  param_store[input_param(c, 2)] = 1;   // gate on
+  param_store[input_param(c, 25)] = 1;  // limiter on
+  param_store[input_param(c, 3)] = display_to_raw(4, -50);
+  param_store[input_param(c, 29)] = display_to_raw(9, -20);
+  param_store[input_param(c, 26)] = display_to_raw(11, 4.0);
+  open_channel(c);
+  ASSERT_TRUE(charts_parts());
+  EXPECT_TRUE(obj_hidden(p().nested));  // opened on activation, hidden
+  click(centre(p().dynamics));
+  layout();
+  step(120);
+  layout();
+  ASSERT_FALSE(obj_hidden(p().nested));
+  const ChartsParts& cp = *charts_parts();
+  EXPECT_TRUE(cp.gate_switch->checked());
+  EXPECT_TRUE(cp.gate->active);
+  EXPECT_NEAR(gate_graph_level(cp.gate), -50, 0.5);
+  EXPECT_NEAR(dynamics_graph_ratio(cp.curve), 4.0, 0.05);
+  EXPECT_EQ(cp.gate->layout.plot_w, cp.gate->layout.plot_h);
+  save_shot(screen, "charts_widget");
+
+  // "+" on the ratio lowers it; on the attack it raises it.
+  click(centre(cp.boxes[2]));
+  EXPECT_EQ(charts_selected_param(), input_param(c, 26));
+  const uint16_t ratio = param_get(input_param(c, 26));
+  click(centre(cp.column->plus));
+  EXPECT_EQ(param_get(input_param(c, 26)), step_value(11, ratio, -1, 0, 0));
+  EXPECT_LT(param_get(input_param(c, 26)), ratio);
+  click(centre(cp.boxes[3]));
+  const uint16_t attack = param_get(input_param(c, 27));
+  click(centre(cp.column->plus));
+  EXPECT_GT(param_get(input_param(c, 27)), attack);
+
+  // Dragging the gate's D handle writes the threshold and snaps the shape back.
+  GateGraph* g = cp.gate;
+  const QPoint d = obj_coords(g).topLeft() + QPoint(g->points.p[1].x, g->points.p[1].y);
+  press(d);
+  move(d + QPoint(30, -20));
+  release(d + QPoint(30, -20));
+  EXPECT_GT(gate_graph_level(g), -50);
+  EXPECT_EQ(param_get(input_param(c, 3)), display_to_raw(4, gate_graph_level(g)));
+  EXPECT_DOUBLE_EQ(g->shape.x1, 80);
+  EXPECT_DOUBLE_EQ(g->shape.hold, 2300);
+
+  // Gate off: dimmed and frozen.
+  click(centre(cp.gate_switch));
+  EXPECT_EQ(param_get(input_param(c, 2)), 0);
+  EXPECT_FALSE(g->active);
+  const uint16_t frozen = param_get(input_param(c, 3));
+  const QPoint d2 = obj_coords(g).topLeft() + QPoint(g->points.p[1].x, g->points.p[1].y);
+  press(d2);
+  move(d2 + QPoint(0, -40));
+  release(d2 + QPoint(0, -40));
+  EXPECT_EQ(param_get(input_param(c, 3)), frozen);
+  step(120);
+  save_shot(screen, "charts_widget_gate_off");
+
+  // The close button hides the container; the host page stays.
+  click(centre(cp.close));
+  EXPECT_TRUE(obj_hidden(p().nested));
+  EXPECT_EQ(page_current_id(), PAGE_INPUT);
 }
 
 }  // namespace
