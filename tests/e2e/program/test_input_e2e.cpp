@@ -1,8 +1,8 @@
 // The input channel page with the whole program against the stand-in, by real clicks:
 // opened from the overview, stepped by "+", the arrow column and typed values, EQ points
 // dragged, reset, P marks by long presses, pushes reaching the graph, the stereo-left
-// channel editing its partner's main-right send, and the way back. Pictures: input.png,
-// input_stereo.png, input_en.png.
+// channel editing its partner's main-right send, the way back, and the gate/limiter
+// popup. Pictures: input.png, input_stereo.png, input_en.png, charts.png, charts_gate_off.png.
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "core/model/value_step.h"
 #include "core/view/eq_response.h"
 #include "e2e/program/program_test.h"
+#include "ui/pages/mixing/charts.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/input.h"
@@ -37,7 +38,9 @@
 #include "ui/widgets/band_box.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/edit_column.h"
+#include "ui/widgets/dynamics_graph.h"
 #include "ui/widgets/eq_graph.h"
+#include "ui/widgets/gate_graph.h"
 #include "ui/widgets/selection_group.h"
 #include "ui/widgets/text_entry.h"
 #include "ui/widgets/value_box.h"
@@ -276,6 +279,72 @@ TEST_F(InputE2eTest, PageInEnglish) {
   EXPECT_EQ(p().reset->text().toStdString(), "RESET");
   session.run_for(400);
   EXPECT_TRUE(session.shot("input_en"));
+}
+
+TEST_F(InputE2eTest, GateAndLimiterPopup) {
+  ProgramOptions options;
+  options.sim_args = {"--log"};
+  ASSERT_NO_FATAL_FAILURE(start(options));
+  const int c = 3;
+  ASSERT_TRUE(sim_push(input_param(c, 2), 1));   // gate on
+  ASSERT_TRUE(sim_push(input_param(c, 25), 1));  // limiter on
+  ASSERT_TRUE(sim_push(input_param(c, 3), display_to_raw(4, -50)));
+  ASSERT_TRUE(sim_push(input_param(c, 29), display_to_raw(9, -24)));
+  ASSERT_TRUE(sim_push(input_param(c, 26), display_to_raw(11, 4.0)));
+  ASSERT_NO_FATAL_FAILURE(connect_live());
+  ASSERT_NO_FATAL_FAILURE(open_from_overview(c));
+  session.click(p().dynamics);
+  session.run_for(200);
+  lay_out();
+  ASSERT_FALSE(obj_hidden(p().nested));
+  ASSERT_TRUE(charts_parts());
+  const ChartsParts& cp = *charts_parts();
+  EXPECT_TRUE(cp.gate_switch->checked());
+  EXPECT_TRUE(cp.limiter_switch->checked());
+  EXPECT_NEAR(dynamics_graph_ratio(cp.curve), 4.0, 0.05);
+  EXPECT_TRUE(session.shot("charts"));
+
+  // The limiter curve: T drags the threshold, R the ratio; both reach the stand-in.
+  const ParamId threshold = input_param(c, 29), ratio = input_param(c, 26);
+  const double threshold_before = dynamics_graph_threshold(cp.curve);
+  QPoint t = obj_coords(cp.curve).topLeft() + QPoint(cp.curve->corners.p1.x, cp.curve->corners.p1.y);
+  drag(t, t + QPoint(-30, 0), 4);
+  EXPECT_LT(dynamics_graph_threshold(cp.curve), threshold_before);
+  expect_acknowledged(threshold);
+  EXPECT_EQ(sim_get(threshold), display_to_raw(9, dynamics_graph_threshold(cp.curve)));
+  lay_out();
+  const QPoint r = obj_coords(cp.curve).topLeft() + QPoint(cp.curve->corners.p2.x, cp.curve->corners.p2.y);
+  drag(r, r + QPoint(0, -40), 4);
+  expect_acknowledged(ratio);
+  EXPECT_EQ(sim_get(ratio), display_to_raw(11, dynamics_graph_ratio(cp.curve)));
+
+  // "+" on "比例" lowers the stored ratio.
+  session.click(cp.boxes[2]);
+  session.step();
+  ASSERT_EQ(charts_selected_param(), ratio);
+  const uint16_t before = param_get(ratio);
+  session.click(cp.column->plus);
+  session.run_for(300);
+  EXPECT_LT(param_get(ratio), before);
+  EXPECT_EQ(sim_get(ratio), param_get(ratio));
+
+  // Gate off: written, the graph dims, and a drag on it changes nothing.
+  session.click(cp.gate_switch);
+  session.run_for(300);
+  EXPECT_EQ(sim_get(input_param(c, 2)), 0);
+  EXPECT_FALSE(cp.gate->active);
+  const uint16_t gate_threshold = param_get(input_param(c, 3));
+  const QPoint d = obj_coords(cp.gate).topLeft() + QPoint(cp.gate->points.p[1].x, cp.gate->points.p[1].y);
+  drag(d, d + QPoint(0, -40), 4);
+  EXPECT_EQ(param_get(input_param(c, 3)), gate_threshold);
+  session.run_for(200);
+  EXPECT_TRUE(session.shot("charts_gate_off"));
+
+  // The close button hides the popup; the input page stays.
+  session.click(cp.close);
+  session.step();
+  EXPECT_TRUE(obj_hidden(p().nested));
+  EXPECT_EQ(page_current_id(), PAGE_INPUT);
 }
 
 }  // namespace
