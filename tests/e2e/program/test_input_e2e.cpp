@@ -3,7 +3,9 @@
 // dragged, reset, P marks by long presses, pushes reaching the graph, the stereo-left
 // channel editing its partner's main-right send, the way back, and the gate/limiter
 // popup. Pictures: input.png, input_stereo.png, input_en.png, charts.png, charts_gate_off.png.
+#include <QApplication>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,16 @@ TEST_F(InputE2eTest, PreampByPlusArrowDragAndTypingReachesTheStandIn) {
   EXPECT_EQ(param_get(gain), typed);
   expect_acknowledged(gain);
   EXPECT_EQ(std::string(p().preamp->state.value), std::string(format_param(gain)));
+
+  // The mouse wheel turns the panel encoder: a notch away from the operator is one step up.
+  const uint16_t wheel_next = step_value(type, param_get(gain), +1, 0, 0);
+  const QPoint at = p().preamp->rect().center();
+  QWheelEvent wheel(QPointF(at), QPointF(p().preamp->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(p().preamp, &wheel);
+  session.run_for(100);
+  EXPECT_EQ(param_get(gain), wheel_next);
+  expect_acknowledged(gain);
 
   // The back image returns to the fader layer, keeping its layer.
   session.click(p().back);

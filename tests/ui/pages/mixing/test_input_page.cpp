@@ -4,6 +4,7 @@
 // Pictures: input_widget.png, input_widget_stereo.png (the live program's input*.png come
 // from the end-to-end tests).
 #include <QImage>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +37,7 @@
 #include "ui/toolkit/box.h"
 #include "ui/toolkit/image.h"
 #include "ui/toolkit/slider.h"
+#include "ui/toolkit/text_box.h"
 #include "ui/toolkit/window.h"
 #include "ui/widgets/band_box.h"
 #include "ui/widgets/channel_strip.h"
@@ -300,6 +302,49 @@ TEST_F(InputPageTest, ResetLongPressAndGraphDrag) {
   EXPECT_EQ(selection_group_selected(p().group), p().bands[3]);
   EXPECT_EQ(band_box_selected_row(p().bands[3]), 0);
   EXPECT_EQ(input_selected_param(), input_param(c, 43));
+}
+
+TEST_F(InputPageTest, StripActionsBypassAndName) {
+  const int c = 1;
+  open_channel(c);
+  ChannelStrip* strip = p().strip;
+  struct Case {
+    const char* what;
+    Box* control;
+    int slot;
+    uint16_t expect;
+  };
+  const Case cases[] = {
+      {"mute on", strip->mute_button, 6, 0},         {"mute off", strip->mute_button, 6, 1},
+      {"+48V on", strip->phantom_button, 1, 1},      {"+48V off", strip->phantom_button, 1, 0},
+      {"monitor on", strip->solo_button, 19, 0x84B0}, {"bypass on", p().bypass, 32, 0},
+      {"bypass off", p().bypass, 32, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    click(centre(k.control));
+    EXPECT_EQ(param_get(input_param(c, k.slot)), k.expect);
+  }
+  // Monitor off keeps the level behind the off flag.
+  click(centre(strip->solo_button));
+  EXPECT_EQ(param_get(input_param(c, 19)), (0x84B0 & 0x3FFF) | 0x4000);
+
+  // The name button: typed text becomes the strip's name; an empty text the display name.
+  click(centre(strip->name_button));
+  ASSERT_TRUE(text_entry_typing());
+  text_box_widget()->setText("Bass");
+  text_entry_commit();
+  EXPECT_EQ(strip->name_button->text(), QString("Bass"));
+  EXPECT_EQ(text_of(strip_name(strip_number(KIND_INPUT, c))), "Bass");
+  click(centre(strip->name_button));
+  text_box_widget()->setText("");
+  text_entry_commit();
+  EXPECT_EQ(strip->name_button->text(), QString("通道2"));
+  // A name from the device for this strip shows; another strip's does not.
+  strip_name_store(strip_number(KIND_INPUT, c), "Keys");
+  input_page.strip_name_changed(page_container_page(main_pages(), PAGE_INPUT), strip_number(KIND_INPUT, c), "Keys");
+  input_page.strip_name_changed(page_container_page(main_pages(), PAGE_INPUT), strip_number(KIND_INPUT, c + 1), "X");
+  EXPECT_EQ(strip->name_button->text(), QString("Keys"));
 }
 
 TEST_F(InputPageTest, BackReturnsToTheLayerAndOverviewOpensTheChannel) {
