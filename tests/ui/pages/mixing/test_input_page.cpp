@@ -250,6 +250,19 @@ TEST_F(InputPageTest, SteppersMoveTheSelectedValue) {
   click(centre(p().column->minus));
   EXPECT_EQ(param_get(input_param(c, 4)), step_value(param_type(input_param(c, 4)), expect, -1, 0, 0));
 
+  // Held, "-" repeats: the long press at 400 ms, then a step every 100 ms (fake clock);
+  // no extra step on the release.
+  {
+    const uint16_t held = param_get(input_param(c, 4));
+    press(centre(p().column->minus));
+    step(400 + 3 * 100 + 50);
+    release(centre(p().column->minus));
+    const int steps = 3;
+    uint16_t expect_held = held;
+    for (int i = 0; i < steps; ++i) expect_held = step_value(param_type(input_param(c, 4)), expect_held, -1, 0, 0);
+    EXPECT_EQ(param_get(input_param(c, 4)), expect_held);
+  }
+
   // The arrow column: up by 3 x sensitivity is three steps up.
   const uint16_t start = param_get(input_param(c, 4));
   const int sens = std::max(1, p().column->sensitivity);
