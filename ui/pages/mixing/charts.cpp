@@ -193,6 +193,7 @@ void set_texts(ChartsState* s) {
 void on_page_deleted(Event* e) {
   ChartsState* s = static_cast<ChartsState*>(e->user_data);
   selection_group_destroy(s->parts.group);
+  for (ValueBox* v : s->parts.boxes) slot_unregister(v);  // the registry outlives the page
   if (g_page == e->current_target) g_page = nullptr;
   delete s;
 }

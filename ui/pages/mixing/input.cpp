@@ -575,9 +575,21 @@ void register_controls(InputState* s) {
   for (int i = 0; i < INPUT_BAND_BOXES; ++i) slot_register(p.bands[i], band_row_slot(i, 0));
 }
 
+// The registry is program-wide: a page that goes (tests build it again and again) takes
+// its controls out, so the table never fills with dead objects.
+void unregister_controls(const InputState* s) {
+  const InputParts& p = s->parts;
+  for (const void* o : {static_cast<const void*>(p.preamp), static_cast<const void*>(p.balance),
+                        static_cast<const void*>(p.strip->pan_slider), static_cast<const void*>(p.phase)})
+    slot_unregister(o);
+  for (ValueBox* v : p.sends) slot_unregister(v);
+  for (BandBox* b : p.bands) slot_unregister(b);
+}
+
 void on_page_deleted(Event* e) {
   InputState* s = static_cast<InputState*>(e->user_data);
   stop_timers(s);
+  unregister_controls(s);
   selection_group_destroy(s->parts.group);
   s->parts.graph->handler = nullptr;
   if (g_page == e->current_target) g_page = nullptr;

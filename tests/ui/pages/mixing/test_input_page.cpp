@@ -25,6 +25,7 @@
 #include "core/model/value_format.h"
 #include "core/model/value_step.h"
 #include "core/text/translate.h"
+#include "core/view/slot_registry.h"
 #include "support/shots.h"
 #include "support/ui_screen.h"
 #include "ui/pages/mixing/charts.h"
@@ -402,6 +403,8 @@ TEST_F(ChartsPopupTest, GateAndLimiterPopup) {
   EXPECT_NEAR(dynamics_graph_ratio(cp.curve), 4.0, 0.05);
   EXPECT_EQ(cp.gate->layout.plot_w, cp.gate->layout.plot_h);
   save_shot(screen, "charts_widget");
+  // The page's and the popup's controls are registered once each.
+  EXPECT_EQ(slot_registry_count(), 20 + CHARTS_BOX_COUNT);
 
   // "+" on the ratio lowers it; on the attack it raises it.
   click(centre(cp.boxes[2]));
