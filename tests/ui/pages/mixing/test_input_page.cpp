@@ -316,6 +316,31 @@ TEST_F(InputPageTest, ResetLongPressAndGraphDrag) {
   EXPECT_EQ(selection_group_selected(p().group), p().bands[3]);
   EXPECT_EQ(band_box_selected_row(p().bands[3]), 0);
   EXPECT_EQ(input_selected_param(), input_param(c, 43));
+
+  // The filter points write their frequency slot with their own conversion.
+  struct Filter {
+    const char* what;
+    EqPoint* point;
+    int slot, type, box;
+    int dx;
+  };
+  const Filter filters[] = {
+      {"high-pass", eq_graph_highpass(p().graph), 35, 18, 0, 40},
+      {"low-pass", eq_graph_lowpass(p().graph), 37, 19, 1, -60},
+  };
+  for (const Filter& f : filters) {
+    SCOPED_TRACE(f.what);
+    step(120);
+    const QPoint at = point_centre(p().graph, f.point);
+    press(at);
+    move(at + QPoint(f.dx / 2, 0));
+    move(at + QPoint(f.dx, 0));
+    release(at + QPoint(f.dx, 0));
+    EXPECT_EQ(param_get(input_param(c, f.slot)), display_to_raw(f.type, eq_point_frequency(f.point)));
+    EXPECT_NE(param_get(input_param(c, f.slot)), default_value(input_param(c, f.slot)));
+    EXPECT_EQ(selection_group_selected(p().group), p().bands[f.box]);
+    EXPECT_EQ(input_selected_param(), input_param(c, f.slot));
+  }
 }
 
 TEST_F(InputPageTest, StripActionsBypassAndName) {
