@@ -36,6 +36,8 @@
 #include "core/text/translate.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
+#include "ui/pages/mixing/charts.h"
+#include "ui/pages/mixing/input.h"
 #include "ui/shell/connection_ui.h"
 #include "ui/shell/device_list.h"
 #include "ui/shell/headphone_popup.h"
@@ -110,6 +112,8 @@ void build_user_interface() {
   // Page descriptors register here with page_register() as the pages are built.
   page_register(&home_page);
   page_register(&home_layer_page);
+  page_register(&input_page);
+  page_register(&charts_page);
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
     home_names_refresh();
@@ -200,6 +204,8 @@ int app_start(int argc, char** argv) {
   // connected as if chosen in it (opening the list would drop that device again).
   if (env_config.device_address) device_connect(env_config.device_address);
   else device_list_open();
+  // The wheel turns the panel encoder of whatever page is shown.
+  encoder_bridge_set_target(page_encoder);
   install_encoder_bridge();
   link_watchdog_start();
   return 0;
