@@ -206,6 +206,24 @@ TEST_F(SettingsE2eTest, ShellMenuAndSystemPageWithRename) {
   ASSERT_NO_FATAL_FAILURE(click(settings_menu_row(ROW_SYSTEM)));
   EXPECT_TRUE(session.wait_until([] { return text_of(system_control(SYSTEM_NAME)) == "Stage Left"; }, 2000));
 
+  // A long press on the version text writes every value as "IIIIVVVV " on one line.
+  const size_t printed = session.console_text().size();
+  const QPoint version = session.centre(system_control(SYSTEM_UI_VERSION));
+  session.press(version);
+  session.run_for(600);
+  session.release(version);
+  session.step();
+  std::istringstream lines(session.console_text().substr(printed));
+  std::string dump;
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() == 2606 * 9) dump = line;
+  ASSERT_FALSE(dump.empty());
+  char group[16];
+  for (ParamId id : {0, 1000, 2605}) {
+    std::snprintf(group, sizeof group, "%04X%04X ", id, param_get(id));
+    EXPECT_EQ(dump.substr(id * 9u, 9), group);
+  }
+
   // The back arrow returns to the overview.
   ASSERT_NO_FATAL_FAILURE(click(settings_back_button()));
   EXPECT_EQ(page_current_id(), PAGE_HOME);
@@ -397,6 +415,15 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
   EXPECT_EQ(text_of(network_field(NET_AP_KEY)), "●●●●●●●●");  // the device's AP key, masked
   EXPECT_EQ(text_of(network_ap_info(false)), "IP: 192.168.4.1");
 
+  // What the device reports decides the shown mode; an empty domain leaves "URL: ".
+  network_value("DOMAIN", "");
+  EXPECT_EQ(text_of(network_ap_info(true)), "URL: ");
+  network_value("WIFI_MODE", "sta");
+  EXPECT_TRUE(shown(network_button(NET_WIFI_STATUS)));
+  network_value("WIFI_MODE", "anything");
+  EXPECT_TRUE(network_mode(false)->checked());
+  EXPECT_FALSE(shown(network_button(NET_WIFI_STATUS)));
+
   // Wired by hand: unchecking frees the fields; a bad address is refused.
   ASSERT_NO_FATAL_FAILURE(click(network_dhcp(false)));
   EXPECT_FALSE(network_field(NET_ETH_IP)->disabled());
@@ -405,6 +432,10 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
   ASSERT_NO_FATAL_FAILURE(type_into(network_field(NET_ETH_IP), "10.0.0.20"));
   EXPECT_EQ(text_of(network_field(NET_ETH_IP)), "10.0.0.20");
   EXPECT_TRUE(session.shot("network_wired"));
+  for (const char* bad : {"1.2.3", "1.2.3.4.5", "-1.2.3.4"}) {
+    ASSERT_NO_FATAL_FAILURE(type_into(network_field(NET_ETH_GATEWAY), bad));
+    EXPECT_EQ(text_of(network_field(NET_ETH_GATEWAY)), "192.168.1.1") << bad;
+  }
   ASSERT_NO_FATAL_FAILURE(click(network_button(NET_OK_WIRED)));
   ASSERT_TRUE(session.wait_until([] { return network_message() != nullptr; }, 2000));
   EXPECT_EQ(text_of(network_message()), "保存成功!\n重启设备后生效!");
@@ -431,6 +462,12 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
 
   // Station: the list popup, a chosen network and its key.
   ASSERT_NO_FATAL_FAILURE(click(network_mode(true)));
+  // Checking DHCP overwrites all four fields, the DNS server's too, and greys them.
+  ASSERT_NO_FATAL_FAILURE(click(network_dhcp(true)));
+  ASSERT_NO_FATAL_FAILURE(type_into(network_field(NET_WIFI_DNS), "9.9.9.9"));
+  ASSERT_NO_FATAL_FAILURE(click(network_dhcp(true)));
+  EXPECT_EQ(text_of(network_field(NET_WIFI_DNS)), "0.0.0.0");
+  EXPECT_TRUE(network_field(NET_WIFI_DNS)->disabled());
   EXPECT_TRUE(network_mode(true)->checked());
   EXPECT_FALSE(network_mode(false)->checked());
   ASSERT_TRUE(shown(network_button(NET_WIFI_STATUS)));
