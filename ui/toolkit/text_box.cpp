@@ -71,8 +71,9 @@ void text_box_show(int x, int y, int width, int height, const char* text) {
 void text_box_hide() {
   if (!g_box) return;
   g_box->hide();
-  // A typed secret does not stay behind in the hidden box.
-  g_box->clear();
+  // A typed secret does not stay behind in the hidden box (setText also drops the undo
+  // history, which clear() would extend).
+  g_box->setText(QString());
   g_box->setEchoMode(QLineEdit::Normal);
 }
 
