@@ -287,6 +287,9 @@ TEST_F(SettingsE2eTest, PasswordChangeRulesThenTheDeviceWantsTheNewOne) {
   ASSERT_NO_FATAL_FAILURE(click(lock_button()));
   EXPECT_TRUE(wait_toast("fail!", COLOR_RED));
   EXPECT_EQ(lock_state_last(), 0);
+  // The field keeps at most 11 characters.
+  ASSERT_NO_FATAL_FAILURE(type_into(lock_field(), std::string(NEW_PASSWORD) + "mnpqrs"));
+  EXPECT_EQ(text_of(lock_field()), std::string(11, '*'));
   ASSERT_NO_FATAL_FAILURE(type_into(lock_field(), NEW_PASSWORD));
   ASSERT_NO_FATAL_FAILURE(click(lock_button()));
   ASSERT_TRUE(session.wait_until([] { return lock_state_last() != 0; }, 2000));

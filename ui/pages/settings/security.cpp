@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/base/timer.h"
@@ -186,17 +185,14 @@ struct LockOverlay {
 LockOverlay g_lock;
 
 void on_lock_typed(QWidget*, uint16_t, uint8_t, void*, const char* text) {
-  forget(g_lock.secret);
-  g_lock.secret.assign(text, utf8_cut_length(text, std::strlen(text), 64));
-  // The field keeps at most 11 characters.
+  // The field keeps at most 11 characters, never half of one.
   size_t cut = 0;
-  size_t chars = 0;
-  while (cut < g_lock.secret.size() && chars < LOCK_PASSWORD_MAX_CHARS) {
+  for (size_t chars = 0; text[cut] && chars < LOCK_PASSWORD_MAX_CHARS; ++chars) {
     ++cut;
-    while (cut < g_lock.secret.size() && (static_cast<unsigned char>(g_lock.secret[cut]) & 0xC0) == 0x80) ++cut;
-    ++chars;
+    while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
   }
-  g_lock.secret.resize(cut);
+  forget(g_lock.secret);
+  g_lock.secret.assign(text, cut);
   g_lock.field->set_text(stars(g_lock.secret).c_str());
 }
 
