@@ -38,6 +38,8 @@
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/charts.h"
 #include "ui/pages/mixing/input.h"
+#include "ui/pages/mixing/outcomp.h"
+#include "ui/pages/mixing/output.h"
 #include "ui/shell/connection_ui.h"
 #include "ui/shell/device_list.h"
 #include "ui/shell/headphone_popup.h"
@@ -114,6 +116,8 @@ void build_user_interface() {
   page_register(&home_layer_page);
   page_register(&input_page);
   page_register(&charts_page);
+  page_register(&output_page);
+  page_register(&outcomp_page);
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
     home_names_refresh();
