@@ -40,6 +40,8 @@
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/charts.h"
 #include "ui/pages/mixing/input.h"
+#include "ui/pages/mixing/outcomp.h"
+#include "ui/pages/mixing/output.h"
 #include "ui/pages/settings/settings_pages.h"
 #include "ui/shell/connection_ui.h"
 #include "ui/shell/device_list.h"
@@ -117,6 +119,8 @@ void build_user_interface() {
   page_register(&home_layer_page);
   page_register(&input_page);
   page_register(&charts_page);
+  page_register(&output_page);
+  page_register(&outcomp_page);
   settings_pages_register();
   // The device's lock state drives the lock screen, whoever locked the panel.
   link_hooks.panel_lock_changed = lock_state_changed;

@@ -1,6 +1,7 @@
-// The input channel page: opening it for a channel (activation with its 58 reads and
-// notifications, through to the painted frame) and one step of an EQ point drag (the
-// writes of the band's slots, the response recomputation and the repaint).
+// The input channel and output bus pages: opening one for a channel or bus (activation
+// with its 58 / 48 reads and notifications, through to the painted frame) and one step of
+// an EQ point drag (the writes of the band's slots, the response recomputation and the
+// repaint).
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -19,6 +20,8 @@
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/input.h"
+#include "ui/pages/mixing/outcomp.h"
+#include "ui/pages/mixing/output.h"
 #include "ui/shell/main_screen.h"
 #include "ui/shell/page.h"
 #include "ui/shell/ui_handlers_install.h"
@@ -54,6 +57,8 @@ struct InputScreen {
     page_register(&home_layer_page);
     page_register(&input_page);
     page_register(&charts_page);
+    page_register(&output_page);
+    page_register(&outcomp_page);
     ui_handlers_install();
     main_screen_create(&screen, true);
     screen.show();
@@ -76,9 +81,9 @@ struct InputScreen {
   }
 };
 
-// From the fader layer to the page of a channel (alternating mono and stereo-left), up to
-// the painted frame; the way back is not timed.
-void BM_InputPageOpen(benchmark::State& state) {
+// From the fader layer to the page, for `first` and `second` in turn, up to the painted
+// frame; the way back is not timed.
+void open_page(benchmark::State& state, PageId page, int32_t first, int32_t second) {
   InputScreen s;
   int i = 0;
   for (auto _ : state) {
@@ -87,11 +92,18 @@ void BM_InputPageOpen(benchmark::State& state) {
     s.settle();
     param_cancel_all();
     state.ResumeTiming();
-    page_open(PAGE_INPUT, (i++ & 1) ? 8 : 2);
+    page_open(page, (i++ & 1) ? second : first);
     s.settle();
   }
 }
+
+// Mono and stereo-left channels.
+void BM_InputPageOpen(benchmark::State& state) { open_page(state, PAGE_INPUT, 2, 8); }
 BENCHMARK(BM_InputPageOpen)->Unit(benchmark::kMillisecond);
+
+// An aux bus and the main bus (red, two bars).
+void BM_OutputPageOpen(benchmark::State& state) { open_page(state, PAGE_OUTPUT, 1, 8); }
+BENCHMARK(BM_OutputPageOpen)->Unit(benchmark::kMillisecond);
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at) {
   QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
@@ -99,13 +111,13 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at) {
   QApplication::sendEvent(w, &e);
 }
 
-// One pointer move of a band point: the page writes frequency and gain, the graph
+// One pointer move of band 2's point: the page writes frequency and gain, the graph
 // recomputes on its timer, the screen repaints.
-void BM_EqDragStep(benchmark::State& state) {
+void drag_step(benchmark::State& state, PageId page, int32_t argument, EqGraph* (*graph)()) {
   InputScreen s;
-  page_open(PAGE_INPUT, 2);
+  page_open(page, argument);
   s.settle();
-  EqGraph* g = input_parts()->graph;
+  EqGraph* g = graph();
   EqPoint* band = eq_graph_band(g, 1);
   int cx = 0, cy = 0;
   eq_point_centre(*band, g->layout, g->g_min, g->g_max, &cx, &cy);
@@ -122,6 +134,16 @@ void BM_EqDragStep(benchmark::State& state) {
   mouse(g, QEvent::MouseButtonRelease, QPoint(cx, cy));
   param_cancel_all();
 }
+
+void BM_EqDragStep(benchmark::State& state) {
+  drag_step(state, PAGE_INPUT, 2, [] { return input_parts()->graph; });
+}
 BENCHMARK(BM_EqDragStep)->Unit(benchmark::kMillisecond);
+
+// Seven bands and two filters on the output page's graph.
+void BM_OutputEqDragStep(benchmark::State& state) {
+  drag_step(state, PAGE_OUTPUT, 1, [] { return output_parts()->graph; });
+}
+BENCHMARK(BM_OutputEqDragStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

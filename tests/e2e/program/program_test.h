@@ -3,11 +3,18 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program_session.h"
 
 class Box;
+
+// The (id, value) pairs of every CMD_PARAM_SET frame in the logging stand-in's output
+// (started with "--log"), in the order received.
+std::vector<std::pair<int, int>> received_sets(const std::string& log);
+// The values received for `id`, repeats of the same value in a row counted once.
+std::vector<int> values_sent_for(const std::string& log, int id);
 
 constexpr uint32_t STAND_IN = 0x7F000002;  // 127.0.0.2, the stand-in's remote persona
 

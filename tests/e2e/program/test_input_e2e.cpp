@@ -10,11 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/link/protocol.h"
 #include "core/model/defaults.h"
 #include "core/model/param_descriptor.h"
 #include "core/model/param_queue.h"
@@ -48,36 +46,6 @@
 #include "ui/widgets/value_box.h"
 
 namespace {
-
-// The (id, value) pairs of every CMD_PARAM_SET frame the logging stand-in received.
-std::vector<std::pair<int, int>> received_sets(const std::string& log) {
-  std::vector<std::pair<int, int>> pairs;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.size() < 2 || line[0] != 'R' || line[1] != ' ') continue;
-    std::istringstream words(line);
-    std::string dir, transport, peer, hex;
-    if (!(words >> dir >> transport >> peer >> hex) || hex.find('<') != std::string::npos) continue;
-    std::vector<int> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
-    for (size_t at = 0; at + 5 <= bytes.size() && bytes[at] == 0x80;) {
-      const size_t length = static_cast<size_t>(bytes[at + 1]);
-      if (length < 3 || at + length + 2 > bytes.size()) break;
-      if (bytes[at + 2] == CMD_PARAM_SET)
-        for (size_t p = at + 3; p + 4 <= at + length; p += 4)
-          pairs.emplace_back(bytes[p] << 8 | bytes[p + 1], bytes[p + 2] << 8 | bytes[p + 3]);
-      at += length + 2;
-    }
-  }
-  return pairs;
-}
-
-std::vector<int> values_sent_for(const std::string& log, int id) {
-  std::vector<int> values;
-  for (const auto& [i, v] : received_sets(log))
-    if (i == id && (values.empty() || values.back() != v)) values.push_back(v);
-  return values;
-}
 
 class InputE2eTest : public ProgramTest {
  protected:

@@ -35,7 +35,6 @@ constexpr int SLOT_GATE_ON = 2, SLOT_GATE_THRESHOLD = 3, SLOT_LIMITER_ON = 25, S
 constexpr int TYPE_GATE_THRESHOLD = 4, TYPE_LIMITER_THRESHOLD = 9, TYPE_RATIO = 11;
 constexpr uint16_t DIVIDER_BORDER = 0x52CB;
 constexpr uint16_t GATE_COLOR = 0x07E0;
-constexpr uint16_t LIMITER_COLOR = 0xFFE0;
 // Where the envelope returns after every drag: only the threshold is the operator's.
 constexpr double GATE_X1 = 80, GATE_HOLD = 2300, GATE_FALL = 1500;
 
@@ -141,46 +140,12 @@ void on_closed(Box* page) {
 
 // ---- layout ----
 
-Box* plain_box(QWidget* parent, int32_t w, int32_t h) {
-  Box* b = new Box(parent);
-  box_style(b, w, h, 0, OPA_TRANSP, 0, 0, 0);
-  b->set_scrollable(false);
-  b->set_clickable(false);
-  return b;
-}
-
 Box* dynamics_column(Box* panel, int gap) {
-  Box* col = plain_box(panel, pct(43), pct(100));
+  Box* col = popup_plain_box(panel, pct(43), pct(100));
   col->set_pad_all(8);
   col->set_pad_top(24);
   flex_style(col, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, gap);
   return col;
-}
-
-Box* header(Box* column, Label** title, Box** sw) {
-  Box* h = plain_box(column, pct(60), SIZE_CONTENT);
-  flex_style(h, FLEX_FLOW_ROW, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
-  *title = new Label(h);
-  if (font_24) (*title)->set_text_font(*font_24);
-  (*title)->set_text_color(COLOR_WHITE);
-  *sw = new Switch(h);
-  return h;
-}
-
-Box* box_row(Box* column, int32_t width) {
-  Box* row = plain_box(column, width, 80);
-  flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 8);
-  return row;
-}
-
-ValueBox* value_box(Box* row, const char* initial) {
-  ValueBox* v = value_box_create(row);
-  obj_set_height(v, pct(100));
-  obj_set_flex_grow(v, 1);
-  if (font_20) v->set_text_font(*font_20);
-  if (font_24) value_box_set_value_font(v, *font_24);
-  value_box_set_value(v, initial);
-  return v;
 }
 
 void set_texts(ChartsState* s) {
@@ -210,7 +175,7 @@ void charts_create(Box* page, PageId) {
 
   // Gate: the envelope over -120 .. 0 dB (the lowest line unlabelled).
   Box* gate_col = dynamics_column(p.panel, 4);
-  header(gate_col, &s->titles[0], &p.gate_switch);
+  popup_header(gate_col, &s->titles[0], &p.gate_switch);
   const GraphAxisEntry gate_y[] = {tick(-120, ""), tick(-100, "-100"), tick(-80, "-80"), tick(-60, "-60"),
                                    tick(-40, "-40"),  tick(-20, "-20"),   tick(0, "0")};
   p.gate = gate_graph_create(gate_col, nullptr, 0, gate_y, 7);
@@ -222,45 +187,28 @@ void charts_create(Box* page, PageId) {
   gate_graph_set_x1(p.gate, GATE_X1);
   gate_graph_set_hold(p.gate, GATE_HOLD);
   gate_graph_set_fall(p.gate, GATE_FALL);
-  Box* gate_row = plain_box(gate_col, pct(60), SIZE_CONTENT);
+  Box* gate_row = popup_plain_box(gate_col, pct(60), SIZE_CONTENT);
   flex_style(gate_row, FLEX_FLOW_ROW, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 8);
-  p.boxes[0] = value_box(gate_row, "0dB");
+  p.boxes[0] = popup_value_box(gate_row, "0dB");
   obj_set_flex_grow(p.boxes[0], 0);
   obj_set_size(p.boxes[0], pct(50), 80);
 
-  Box* divider = plain_box(p.panel, 1, pct(80));
+  Box* divider = popup_plain_box(p.panel, 1, pct(80));
   divider->set_border_width(1);
   divider->set_border_color(DIVIDER_BORDER);
 
   // Limiter: the curve over -80 .. 10 dB on both axes.
   Box* lim_col = dynamics_column(p.panel, 8);
-  header(lim_col, &s->titles[1], &p.limiter_switch);
-  GraphAxisEntry lim_x[10], lim_y[10];
-  for (int i = 0; i < 10; ++i) {
-    const int v = -80 + 10 * i;
-    char text[8];
-    std::snprintf(text, sizeof text, "%d", v);
-    lim_x[i] = tick(v, v % 20 == 0 || v == 10 ? text : "");
-    lim_y[i] = tick(v, v == -80 ? "" : text);
-  }
-  p.curve = dynamics_graph_create(lim_col, lim_x, 10, lim_y, 10);
-  obj_set_hidden(p.curve, false);
-  obj_set_width(p.curve, pct(100));
-  obj_set_flex_grow(p.curve, 1);
-  dynamics_graph_set_curve_color(p.curve, LIMITER_COLOR);
-  if (font_14) dynamics_graph_set_font(p.curve, *font_14);
-  Box* row1 = box_row(lim_col, pct(80));
-  p.boxes[1] = value_box(row1, "0dB");
-  p.boxes[2] = value_box(row1, "1:1.0");
-  Box* row2 = box_row(lim_col, pct(80));
-  p.boxes[3] = value_box(row2, "10ms");
-  p.boxes[4] = value_box(row2, "100ms");
+  popup_header(lim_col, &s->titles[1], &p.limiter_switch);
+  p.curve = popup_limiter_curve(lim_col);
+  Box* row1 = popup_box_row(lim_col, pct(80));
+  p.boxes[1] = popup_value_box(row1, "0dB");
+  p.boxes[2] = popup_value_box(row1, "1:1.0");
+  Box* row2 = popup_box_row(lim_col, pct(80));
+  p.boxes[3] = popup_value_box(row2, "10ms");
+  p.boxes[4] = popup_value_box(row2, "100ms");
 
-  Box* stepper = plain_box(p.panel, SIZE_CONTENT, pct(100));
-  obj_set_max_width(stepper, 100);
-  flex_style(stepper, FLEX_FLOW_COLUMN, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 2);
-  p.column = edit_column_create(stepper);
-  obj_set_height(p.column->column, pct(70));
+  p.column = popup_stepper(p.panel);
 
   Box* members[CHARTS_BOX_COUNT];
   for (int i = 0; i < CHARTS_BOX_COUNT; ++i) {

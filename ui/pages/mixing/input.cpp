@@ -20,6 +20,7 @@
 #include "core/text/translate.h"
 #include "core/view/mixer_strips.h"
 #include "core/view/slot_registry.h"
+#include "ui/pages/mixing/page_parts.h"
 #include "ui/pages/mixing/param_edit.h"
 #include "ui/pages/mixing/strip_label.h"
 #include "ui/shell/top_bar.h"
@@ -47,9 +48,6 @@ namespace {
 
 constexpr uint16_t PAGE_BG = 0x2966;
 constexpr uint16_t BUTTON_BG = 0x39E8;
-constexpr uint16_t BUTTON_BORDER = 0x52CB;
-constexpr uint16_t ACTIVE_BG = 0xFA08;
-constexpr uint16_t BACK_PRESSED = 0x051F;
 constexpr uint16_t DIVIDER = 0x630C;
 constexpr uint16_t NAME_GREY = 0x8410;
 constexpr uint16_t FADER_FILL = 0xF568;
@@ -94,41 +92,6 @@ ParamId slot_param(const InputState* s, int slot) {
 
 void refresh_indicators() {
   if (link_hooks.indicators_refresh_all) link_hooks.indicators_refresh_all();
-}
-
-// ---- building blocks ----
-
-Box* plain_box(QWidget* parent, int32_t w, int32_t h) {
-  Box* b = new Box(parent);
-  box_style(b, w, h, 0, OPA_TRANSP, 0, 0, 0);
-  b->set_scrollable(false);
-  b->set_clickable(false);
-  return b;
-}
-
-Box* text_button(QWidget* parent, bool checkable) {
-  Box* b = new Box(parent);
-  box_style(b, pct(100), 48, 0, OPA_COVER, BUTTON_BG, 0, 2);
-  b->set_border_color(BUTTON_BORDER);
-  b->set_bg_color(ACTIVE_BG, checkable ? STATE_CHECKED : STATE_PRESSED);
-  b->set_text_color(COLOR_WHITE);
-  b->set_text_align(TEXT_ALIGN_CENTER);
-  label_center_vertically(b);
-  b->set_clickable(true);
-  b->set_scrollable(false);
-  b->set_checkable(checkable);
-  return b;
-}
-
-ValueBox* value_box(QWidget* parent, const char* initial, int32_t min_w) {
-  ValueBox* v = value_box_create(parent);
-  obj_set_height(v, pct(100));
-  obj_set_flex_grow(v, 1);
-  if (min_w > 0) obj_set_min_width(v, min_w);
-  if (font_20) v->set_text_font(*font_20);
-  if (font_24) value_box_set_value_font(v, *font_24);
-  value_box_set_value(v, initial);
-  return v;
 }
 
 // ---- texts ----
@@ -443,27 +406,17 @@ void draw_meters(Timer* timer) {
 
 void build_upper_row(InputState* s, Box* left) {
   InputParts& p = s->parts;
-  Box* row = plain_box(left, pct(100), pct(40));
+  Box* row = page_parts_plain_box(left, pct(100), pct(40));
   row->set_pad_all(4);
   flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
 
-  Box* buttons = plain_box(row, 130, pct(100));
+  Box* buttons = page_parts_plain_box(row, 130, pct(100));
   buttons->set_pad_all(16);
   flex_style(buttons, FLEX_FLOW_COLUMN, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 24);
-  p.back = new Image(buttons);
-  p.back->set_src(image_get("res/common/img_back.png"));
-  p.back->set_pad_top(12);
-  p.back->set_pad_bottom(12);
-  p.back->set_pad_right(48);
-  p.back->set_img_recolor(BACK_PRESSED, STATE_PRESSED);
-  p.back->set_img_recolor_opa(OPA_COVER, STATE_PRESSED);
-  p.back->set_clickable(true);
-  obj_set_ignore_layout(p.back, true);
-  obj_align(p.back, ALIGN_TOP_LEFT, 0, 0);
-  p.back->add_event_cb(on_back, EVENT_CLICKED, s);
-  p.reset = text_button(buttons, false);
+  p.back = page_parts_back_image(buttons, on_back, s);
+  p.reset = page_parts_text_button(buttons, false);
   p.reset->add_event_cb(on_reset, EVENT_CLICKED, s);
-  p.bypass = text_button(buttons, true);
+  p.bypass = page_parts_text_button(buttons, true);
   p.bypass->add_event_cb(on_bypass, EVENT_VALUE_CHANGED, s);
 
   p.graph = eq_graph_create(row, nullptr, 0, nullptr, 0);
@@ -481,12 +434,12 @@ void build_upper_row(InputState* s, Box* left) {
 
 void build_bottom_row(InputState* s, Box* area) {
   InputParts& p = s->parts;
-  Box* bottom = plain_box(area, pct(100), -1);
+  Box* bottom = page_parts_plain_box(area, pct(100), -1);
   flex_style(bottom, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 4);
 
-  Box* column = plain_box(bottom, pct(36), pct(100));
+  Box* column = page_parts_plain_box(bottom, pct(36), pct(100));
   flex_style(column, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
-  Box* holder = plain_box(column, pct(100), -1);
+  Box* holder = page_parts_plain_box(column, pct(100), -1);
   holder->set_pad_all(8);
   flex_style(holder, FLEX_FLOW_ROW, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, -1);
   p.dynamics = new Box(holder);
@@ -498,23 +451,23 @@ void build_bottom_row(InputState* s, Box* area) {
   p.dynamics->set_clickable(true);
   p.dynamics->set_scrollable(false);
   p.dynamics->add_event_cb(on_dynamics, EVENT_CLICKED, s);
-  Box* values = plain_box(column, pct(100), -1);
+  Box* values = page_parts_plain_box(column, pct(100), -1);
   flex_style(values, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 4);
-  p.preamp = value_box(values, "0dB", 0);
-  p.balance = value_box(values, "L = R", 0);
-  p.phase = value_box(values, "0", 0);
+  p.preamp = page_parts_value_box(values, "0dB", 0);
+  p.balance = page_parts_value_box(values, "L = R", 0);
+  p.phase = page_parts_value_box(values, "0", 0);
 
-  Box* divider = plain_box(bottom, 1, pct(100));
+  Box* divider = page_parts_plain_box(bottom, 1, pct(100));
   divider->set_bg_opa(OPA_COVER);
   divider->set_bg_color(DIVIDER);
 
-  Box* sends = plain_box(bottom, -1, pct(100));
+  Box* sends = page_parts_plain_box(bottom, -1, pct(100));
   flex_style(sends, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 4);
   for (int r = 0; r < 2; ++r) {
-    Box* line = plain_box(sends, pct(100), -1);
+    Box* line = page_parts_plain_box(sends, pct(100), -1);
     flex_style(line, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 4);
     for (int i = 0; i < 5; ++i) {
-      ValueBox* box = value_box(line, "0.0dB", 100);
+      ValueBox* box = page_parts_value_box(line, "0.0dB", 100);
       p.sends[r * 5 + i] = box;
     }
   }
@@ -522,11 +475,11 @@ void build_bottom_row(InputState* s, Box* area) {
 
 void build_lower_area(InputState* s, Box* left) {
   InputParts& p = s->parts;
-  Box* lower = plain_box(left, pct(100), -1);
+  Box* lower = page_parts_plain_box(left, pct(100), -1);
   flex_style(lower, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  Box* boxes = plain_box(lower, -1, pct(100));
+  Box* boxes = page_parts_plain_box(lower, -1, pct(100));
   flex_style(boxes, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  Box* band_row = plain_box(boxes, pct(100), pct(50));
+  Box* band_row = page_parts_plain_box(boxes, pct(100), pct(50));
   flex_style(band_row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
   for (int i = 0; i < INPUT_BAND_BOXES; ++i) {
     BandBox* b = band_box_create(band_row);
@@ -542,7 +495,7 @@ void build_lower_area(InputState* s, Box* left) {
 }
 
 void build_strip_column(InputState* s, Box* page) {
-  Box* holder = plain_box(page, pct(12), pct(100));
+  Box* holder = page_parts_plain_box(page, pct(12), pct(100));
   obj_set_max_width(holder, 140);
   ChannelStrip* strip = channel_strip_create(holder);
   s->parts.strip = strip;
@@ -610,7 +563,7 @@ void input_create(Box* page, PageId) {
   flex_style(page, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
   page->set_scrollable(false);
 
-  Box* left = plain_box(page, -1, pct(100));
+  Box* left = page_parts_plain_box(page, -1, pct(100));
   left->set_pad_all(4);
   left->set_pad_right(0);
   flex_style(left, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+
+#include "ui/shell/page.h"
+
+class Box;
+class BandBox;
+class ChannelStrip;
+class EqGraph;
+class Image;
+class ValueBox;
+struct EditColumn;
+struct SelectionGroup;
+
+// The output bus page ("output", page 3): one aux or main bus's seven-band EQ with high-
+// and low-pass filters on a graph, EQ reset and bypass, delay, polarity and frequency
+// shift, and its strip. Editing works as on the input page: select, then step or type.
+// The bus limiter popup (page 18) lives in a nested container of this page.
+
+extern const PageDescriptor output_page;
+
+constexpr int OUTPUT_BAND_BOXES = 9;  // "高通", "低通", bands 1..7
+constexpr int OUTPUT_EQ_BANDS = 7;
+
+// The page's parts, for the panel keys and the tests; nullptr until the page is built.
+struct OutputParts {
+  Image* back;
+  Box* reset;
+  Box* bypass;
+  EqGraph* graph;
+  BandBox* bands[OUTPUT_BAND_BOXES];
+  Box* band_row;  // the horizontally scrolling row of bands 1..7
+  Box* arrow_bar;
+  Image* arrows[2];  // left, right
+  ValueBox* delay;
+  ValueBox* phase;
+  ValueBox* shift;
+  Box* limiter;  // "限幅"
+  EditColumn* column;
+  ChannelStrip* strip;
+  SelectionGroup* group;
+  Box* nested;  // the container of page 18
+};
+const OutputParts* output_parts();
+// The bus shown (the last activation's), -1 before the page is built.
+int output_bus();
+// The ParamId the steppers move, -1 when nothing is selected.
+int32_t output_selected_param();
+bool output_meters_running();
