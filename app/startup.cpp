@@ -37,6 +37,7 @@
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/charts.h"
+#include "ui/pages/mixing/efx.h"
 #include "ui/pages/mixing/input.h"
 #include "ui/shell/connection_ui.h"
 #include "ui/shell/device_list.h"
@@ -113,6 +114,7 @@ void build_user_interface() {
   page_register(&home_page);
   page_register(&home_layer_page);
   page_register(&input_page);
+  page_register(&efx_page);
   page_register(&charts_page);
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
