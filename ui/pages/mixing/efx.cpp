@@ -211,20 +211,23 @@ void build_popup(EfxState* s, EfxPopup& popup, bool types) {
   popup.panel->set_clickable(true);  // a tap on the panel is no tap on the overlay
   obj_center(popup.panel);
 
-  // Four equal columns: a quarter less the gaps, then grown to fill each row.
+  // A grid of four equal columns: four rows whose cells share the width.
   Box* grid = plain_box(popup.panel, pct(100), SIZE_CONTENT);
-  flex_style(grid, FLEX_FLOW_ROW_WRAP, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_START, 8);
-  for (int i = 0; i < EFX_POPUP_CELLS; ++i) {
-    Box* cell = new Box(grid);
-    box_style(cell, pct(22), 64, 0, OPA_COVER, CELL_BG, 4, 0);
-    obj_set_flex_grow(cell, 1);
-    cell->set_bg_color(PALETTE_BLUE, STATE_CHECKED);
-    cell->set_text_color(COLOR_WHITE);
-    cell->set_text_align(TEXT_ALIGN_CENTER);
-    label_center_vertically(cell);
-    cell->set_clickable(true);
-    cell->set_scrollable(false);
-    popup.cells[i] = cell;
+  flex_style(grid, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_START, 8);
+  for (int r = 0; r < 4; ++r) {
+    Box* row = plain_box(grid, pct(100), SIZE_CONTENT);
+    flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 8);
+    for (int c = 0; c < 4; ++c) {
+      Box* cell = new Box(row);
+      box_style(cell, -1, 64, 0, OPA_COVER, CELL_BG, 4, 0);
+      cell->set_bg_color(PALETTE_BLUE, STATE_CHECKED);
+      cell->set_text_color(COLOR_WHITE);
+      cell->set_text_align(TEXT_ALIGN_CENTER);
+      label_center_vertically(cell);
+      cell->set_clickable(true);
+      cell->set_scrollable(false);
+      popup.cells[r * 4 + c] = cell;
+    }
   }
   popup.group = selection_group_create(popup.cells, EFX_POPUP_CELLS);
 
