@@ -2,6 +2,7 @@
 // the effect box, its parameters, the sends and the EQ; which parameter each selected
 // control edits and where the edit icon is offered; the effect box stepped by the
 // encoder; "复位" over the whole EQ block. (The live pictures come from the end-to-end tests.)
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/model/effects.h"
 #include "core/model/link_groups.h"
 #include "core/model/names.h"
+#include "core/model/param_layout.h"
 #include "core/model/param_queue.h"
 #include "core/model/param_store.h"
 #include "core/model/strips.h"
@@ -30,8 +32,10 @@
 #include "ui/shell/ui_handlers_install.h"
 #include "ui/toolkit/box.h"
 #include "ui/toolkit/image.h"
+#include "ui/toolkit/text_box.h"
 #include "ui/toolkit/window.h"
 #include "ui/widgets/band_box.h"
+#include "ui/widgets/channel_strip.h"
 #include "ui/widgets/edit_column.h"
 #include "ui/widgets/selection_group.h"
 #include "ui/widgets/text_entry.h"
@@ -232,6 +236,50 @@ TEST_F(EfxPageTest, ResetRewritesTheWholeEqBlockAndSendsIgnoreLongPresses) {
   release(centre(p().sends[0]));
   EXPECT_EQ(param_get(aux1), before);
   EXPECT_FALSE(p().sends[0]->state.p_mark);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EfxPageTest, StripActionsBypassAndName) {
+  const int e = 1;
+  open_engine(e);
+  ChannelStrip* strip = p().strip;
+  EXPECT_TRUE(obj_hidden(strip->enter_button));
+  struct Case {
+    const char* what;
+    Box* control;
+    int slot;
+    uint16_t expect;
+  };
+  const Case cases[] = {
+      {"mute on", strip->mute_button, 1, 0},     {"mute off", strip->mute_button, 1, 1},
+      {"monitor on", strip->solo_button, 12, 1200}, {"monitor off", strip->solo_button, 12, 0},
+      {"bypass on", p().eq.bypass, 14, 0},       {"bypass off", p().eq.bypass, 14, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    click(centre(k.control));
+    EXPECT_EQ(param_get(effect_param(e, k.slot)), k.expect);
+  }
+  // Typed text names the engine's strip; an empty text gives back the display name.
+  click(centre(strip->name_button));
+  ASSERT_TRUE(text_entry_typing());
+  text_box_widget()->setText("Hall");
+  text_entry_commit();
+  EXPECT_EQ(strip->name_button->text(), QString("Hall"));
+  EXPECT_EQ(text_of(strip_name(strip_number(KIND_EFFECT, e))), "Hall");
+  click(centre(strip->name_button));
+  text_box_widget()->setText("");
+  text_entry_commit();
+  EXPECT_EQ(strip->name_button->text(), QString(strip_display_name(KIND_EFFECT, e)));
+  // Only this engine's strip name is taken from the device.
+  Box* page = page_container_page(main_pages(), PAGE_EFX);
+  efx_page.strip_name_changed(page, strip_number(KIND_EFFECT, 0), "Other");
+  EXPECT_EQ(strip->name_button->text(), QString(strip_display_name(KIND_EFFECT, e)));
+  efx_page.strip_name_changed(page, strip_number(KIND_EFFECT, e), "Plate");
+  EXPECT_EQ(strip->name_button->text(), QString("Plate"));
 }
 
 }  // namespace
