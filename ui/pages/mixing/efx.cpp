@@ -1,5 +1,6 @@
 #include "ui/pages/mixing/efx.h"
 
+#include <QPointer>
 #include <cstdio>
 #include <cstring>
 
@@ -70,6 +71,8 @@ struct EfxState {
   bool writing_type = false;
   Timer* poll_timer = nullptr;
   Timer* draw_timer = nullptr;
+  // The popups sit on the screen, which may go before or after the page.
+  QPointer<Box> overlays[2];
 };
 
 Box* g_page = nullptr;
@@ -566,10 +569,8 @@ void on_page_deleted(Event* e) {
   selection_group_destroy(s->parts.group);
   s->parts.eq.graph->handler = nullptr;
   // The popups live on the screen, not in the page.
-  for (EfxPopup* popup : {&s->parts.list, &s->parts.types}) {
-    selection_group_destroy(popup->group);
-    delete popup->overlay;
-  }
+  for (EfxPopup* popup : {&s->parts.list, &s->parts.types}) selection_group_destroy(popup->group);
+  for (QPointer<Box>& overlay : s->overlays) delete overlay.data();
   if (g_page == e->current_target) g_page = nullptr;
   delete s;
 }
@@ -613,6 +614,8 @@ void efx_create(Box* page, PageId) {
 
   build_popup(s, p.list, false);
   build_popup(s, p.types, true);
+  s->overlays[0] = p.list.overlay;
+  s->overlays[1] = p.types.overlay;
   set_texts(s);
 }
 
