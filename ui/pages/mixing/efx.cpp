@@ -465,6 +465,7 @@ void build_bottom_row(EfxState* s, Box* area) {
   obj_set_flex_grow(first, 1);
   flex_style(first, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 4);
   p.effect = value_box(first, "-");
+  value_box_set_title(p.effect, tr("效果"));  // until the effect number is known
   p.choose = new Box(p.effect);
   box_style(p.choose, SIZE_CONTENT, SIZE_CONTENT, 0, OPA_TRANSP, 0, 0, 0);
   if (font_20) p.choose->set_text_font(*font_20);
