@@ -39,6 +39,7 @@
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/charts.h"
+#include "ui/pages/mixing/efx.h"
 #include "ui/pages/mixing/input.h"
 #include "ui/pages/mixing/outcomp.h"
 #include "ui/pages/mixing/output.h"
@@ -118,6 +119,7 @@ void build_user_interface() {
   page_register(&home_page);
   page_register(&home_layer_page);
   page_register(&input_page);
+  page_register(&efx_page);
   page_register(&charts_page);
   page_register(&output_page);
   page_register(&outcomp_page);

@@ -9,6 +9,7 @@
 #include "core/link/protocol.h"
 #include "sim/sim_config.h"
 #include "sim/sim_device.h"
+#include "sim/sim_effects.h"
 #include "sim/sim_push.h"
 #include "sim/sim_scene.h"
 #include "sim/sim_state.h"
@@ -53,7 +54,7 @@ void on_param_get(SimClient* from, const uint8_t* frame, int length) {
 // the device after the acknowledgement.
 void on_param_set(SimClient* from, const uint8_t* frame, int length) {
   const int count = payload_of(length) / 4;
-  SimPairs acknowledged, changed;
+  SimPairs acknowledged, changed, reported;
   bool reset = false;
   for (int i = 0; i < count; ++i) {
     const uint8_t* pair = frame + PAYLOAD + 4 * i;
@@ -67,9 +68,15 @@ void on_param_set(SimClient* from, const uint8_t* frame, int length) {
     bool stored = false;
     if (sim_device_store(id, value, &stored)) changed.emplace_back(id, value);
     if (stored) acknowledged.emplace_back(id, sim_device_value(id));
+    if (stored) {
+      const SimPairs follow = sim_effect_follow(id, value);
+      reported.insert(reported.end(), follow.begin(), follow.end());
+    }
   }
   sim_send_pairs(from, CMD_PARAM_SET, acknowledged);
   sim_push(changed, from);
+  // What the device changed on its own goes to every client, the writer included.
+  sim_push(reported, nullptr);
   if (reset) sim_factory_reset(from);
 }
 

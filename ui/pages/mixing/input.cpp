@@ -20,6 +20,7 @@
 #include "core/text/translate.h"
 #include "core/view/mixer_strips.h"
 #include "core/view/slot_registry.h"
+#include "ui/pages/mixing/eq_section.h"
 #include "ui/pages/mixing/page_parts.h"
 #include "ui/pages/mixing/param_edit.h"
 #include "ui/pages/mixing/strip_label.h"
@@ -54,15 +55,14 @@ constexpr uint16_t FADER_FILL = 0xF568;
 constexpr uint32_t METER_POLL_MS = 50;
 constexpr uint32_t METER_DRAW_MS = 20;
 constexpr int SLOT_COUNT = INPUT_SLOTS;  // 58
-constexpr int RESET_FIRST = 32, RESET_LAST = 57;
-constexpr int HIGHPASS_BOX = 0, LOWPASS_BOX = 1, FIRST_BAND_BOX = 2;
-constexpr int TYPE_HIGHPASS_FREQ = 18, TYPE_LOWPASS_FREQ = 19, TYPE_BAND_FREQ = 20, TYPE_BAND_GAIN = 21,
-              TYPE_BAND_Q = 22, TYPE_SEND = 15;
+constexpr int EQ_FIRST_SLOT = 32;  // the bypass word; the EQ block runs to slot 57
+constexpr int TYPE_SEND = 15;
 const char* const KNOB_GREY = "res/assets/slider/normal/img_slider_grey.png";
 const char* const KNOB_GREEN = "res/assets/slider/normal/img_slider_green.png";
 
 struct InputState {
   InputParts parts{};
+  EqControls eq;
   int channel = 0;
   bool stereo_left = false;
   int32_t selected_id = -1;
@@ -115,19 +115,11 @@ void set_texts(InputState* s) {
   strip->mute_button->set_text(tr("静音"));
   strip->solo_button->set_text(tr("监听"));
 
-  p.reset->set_text(tr("复位"));
-  p.bypass->set_text(tr("直通"));
+  eq_section_set_texts(&s->eq);
   p.dynamics->set_text(tr("噪声门／限幅"));
   value_box_set_title(p.preamp, tr("前置增益"));
   value_box_set_title(p.balance, tr("平衡"));
   value_box_set_title(p.phase, tr("相位"));
-  band_box_set_title(p.bands[HIGHPASS_BOX], tr("高通"));
-  band_box_set_title(p.bands[LOWPASS_BOX], tr("低通"));
-  for (int b = 0; b < 4; ++b) {
-    char number[4];
-    std::snprintf(number, sizeof number, "%d", b + 1);
-    band_box_set_title(p.bands[FIRST_BAND_BOX + b], number);
-  }
   char title[32];
   for (int o = 0; o < 6; ++o) {
     // Output 4 is the left of the stereo aux 5/6; its send carries the aux's number.
@@ -155,42 +147,6 @@ void show_send(ValueBox* box, ParamId id, uint16_t value) {
   value_box_set_p_mark(box, (value & 0x8000) != 0);
 }
 
-void show_filter(InputState* s, int box_index, EqPoint* point, ParamId id, uint16_t value, bool shape) {
-  BandBox* box = s->parts.bands[box_index];
-  if (shape) {
-    const char* family = format_filter_shape(value);
-    band_box_set_row(box, 1, family);
-    band_box_set_row(box, 2, format_second_text(family));
-    if (point) eq_point_set_shape(point, value);
-  } else {
-    band_box_set_row(box, 0, format_param(id));
-    if (point) eq_point_set_frequency(point, param_display(id));
-  }
-}
-
-void show_band(InputState* s, ParamId id, int slot) {
-  const int b = (slot - 38) / 4;
-  EqPoint* point = eq_graph_band(s->parts.graph, b);
-  BandBox* box = s->parts.bands[FIRST_BAND_BOX + b];
-  const double display = param_display(id);
-  switch (param_type(id)) {
-    case TYPE_BAND_FREQ:
-      band_box_set_row(box, 0, format_param(id));
-      if (point) eq_point_set_frequency(point, display);
-      break;
-    case TYPE_BAND_GAIN:
-      band_box_set_row(box, 1, format_param(id));
-      if (point) eq_point_set_gain(point, display);
-      break;
-    case TYPE_BAND_Q:
-      band_box_set_row(box, 2, format_param(id));
-      if (point) eq_point_set_q(point, display);
-      break;
-    default:  // the band's filter type is not shown
-      break;
-  }
-}
-
 void input_param_changed(Box* page, ParamId id, uint16_t value, uint8_t flag) {
   InputState* s = state_of(page);
   if (!s || id > PARAM_LAST) return;
@@ -210,14 +166,9 @@ void input_param_changed(Box* page, ParamId id, uint16_t value, uint8_t flag) {
         break;
       case 8: channel_strip_set_level(p.strip, param_position(id)); break;
       case 19: channel_strip_set_solo(p.strip, monitor_is_on(value)); break;
-      case 32: p.bypass->set_checked(value == 0); break;
-      case 34: show_filter(s, HIGHPASS_BOX, eq_graph_highpass(p.graph), id, value, true); break;
-      case 35: show_filter(s, HIGHPASS_BOX, eq_graph_highpass(p.graph), id, value, false); break;
-      case 36: show_filter(s, LOWPASS_BOX, eq_graph_lowpass(p.graph), id, value, true); break;
-      case 37: show_filter(s, LOWPASS_BOX, eq_graph_lowpass(p.graph), id, value, false); break;
       default:
-        if (slot >= 38 && slot <= 53) {
-          show_band(s, id, slot);
+        if (slot >= EQ_FIRST_SLOT && eq_section_show(&s->eq, slot - EQ_FIRST_SLOT, id, value)) {
+          break;
         } else if (const int i = send_index(slot); i >= 0 && !(slot == 18 && s->stereo_left)) {
           show_send(p.sends[i], id, value);
         }
@@ -231,26 +182,14 @@ void input_param_changed(Box* page, ParamId id, uint16_t value, uint8_t flag) {
 
 // The slot a band box row edits: frequency on row 0; a filter's shape word on rows 1
 // and 2, a band's gain and Q.
-int band_row_slot(int box_index, int row) {
-  if (box_index == HIGHPASS_BOX) return row == 0 ? 35 : 34;
-  if (box_index == LOWPASS_BOX) return row == 0 ? 37 : 36;
-  return 35 + 4 * (box_index - FIRST_BAND_BOX + 1) + row;
-}
+int band_row_slot(int box_index, int row) { return EQ_FIRST_SLOT + eq_section_row_offset(box_index, row); }
 
-int band_box_index(const InputState* s, const Box* box) {
-  for (int i = 0; i < INPUT_BAND_BOXES; ++i)
-    if (s->parts.bands[i] == box) return i;
-  return -1;
-}
+int band_box_index(const InputState* s, const Box* box) { return eq_section_box_index(&s->eq, box); }
 
 bool icon_allowed(const InputState* s, Box* control) {
   if (control == s->parts.phase) return false;
   if (value_box_cast(control)) return true;
-  const int box = band_box_index(s, control);
-  if (box < 0) return false;  // the pan control
-  const int row = band_box_selected_row(control);
-  if (row < 0) return false;
-  return box >= FIRST_BAND_BOX || row == 0;  // not on a filter's shape rows
+  return eq_section_icon_allowed(&s->eq, control);  // not the pan control
 }
 
 void selection_changed(InputState* s, Box* control) {
@@ -259,7 +198,7 @@ void selection_changed(InputState* s, Box* control) {
   if (box >= 0) {
     const int row = band_box_selected_row(control);
     if (row >= 0) slot_register(control, band_row_slot(box, row));
-    if (box < FIRST_BAND_BOX && row == 2) s->selector = 1;
+    if (box < EQ_FIRST_BAND_BOX && row == 2) s->selector = 1;
   }
   const int32_t slot = slot_lookup(control);
   s->selected_id = slot < 0 ? -1 : slot_param(s, slot);
@@ -275,24 +214,6 @@ void on_selection(SelectionGroup* group, Box* clicked) {
 }
 
 // ---- buttons and gestures ----
-
-void on_back(Event*) {
-  page_open(PAGE_HOME_LAYER, -1);
-  refresh_indicators();
-}
-
-void on_reset(Event* e) {
-  const InputState* s = static_cast<InputState*>(e->user_data);
-  for (int slot = RESET_FIRST; slot <= RESET_LAST; ++slot) {
-    const ParamId id = input_param(s->channel, slot);
-    param_apply(id, default_value(id));
-  }
-}
-
-void on_bypass(Event* e) {
-  const InputState* s = static_cast<InputState*>(e->user_data);
-  param_set_linked(input_param(s->channel, 32), s->parts.bypass->checked() ? 0 : 1);
-}
 
 void open_dynamics(InputState* s) {
   obj_set_hidden(s->parts.nested, false);
@@ -315,27 +236,8 @@ void on_send_long_pressed(Event* e) {
   param_apply(id, static_cast<uint16_t>(param_get(id) ^ 0x8000));
 }
 
-void on_graph_changed(EqGraph* graph, EqPoint* point, void* user) {
+void select_band_box(BandBox* band, void* user) {
   InputState* s = static_cast<InputState*>(user);
-  const int c = s->channel;
-  int box = -1;
-  if (point == eq_graph_highpass(graph)) {
-    param_apply(input_param(c, 35), display_to_raw(TYPE_HIGHPASS_FREQ, eq_point_frequency(point)));
-    box = HIGHPASS_BOX;
-  } else if (point == eq_graph_lowpass(graph)) {
-    param_apply(input_param(c, 37), display_to_raw(TYPE_LOWPASS_FREQ, eq_point_frequency(point)));
-    box = LOWPASS_BOX;
-  } else {
-    for (int i = 0; i < eq_graph_band_count(graph) && i < 4; ++i) {
-      if (eq_graph_band(graph, i) != point) continue;
-      param_apply(input_param(c, 39 + 4 * i), display_to_raw(TYPE_BAND_FREQ, eq_point_frequency(point)));
-      param_apply(input_param(c, 40 + 4 * i), display_to_raw(TYPE_BAND_GAIN, eq_point_gain(point)));
-      box = FIRST_BAND_BOX + i;
-    }
-  }
-  if (box < 0) return;
-  BandBox* band = s->parts.bands[box];
-  if (band->checked()) return;
   selection_group_select(s->parts.group, band);
   band_box_select_row(band, 0);
   selection_changed(s, band);
@@ -406,30 +308,13 @@ void draw_meters(Timer* timer) {
 
 void build_upper_row(InputState* s, Box* left) {
   InputParts& p = s->parts;
-  Box* row = page_parts_plain_box(left, pct(100), pct(40));
-  row->set_pad_all(4);
-  flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-
-  Box* buttons = page_parts_plain_box(row, 130, pct(100));
-  buttons->set_pad_all(16);
-  flex_style(buttons, FLEX_FLOW_COLUMN, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 24);
-  p.back = page_parts_back_image(buttons, on_back, s);
-  p.reset = page_parts_text_button(buttons, false);
-  p.reset->add_event_cb(on_reset, EVENT_CLICKED, s);
-  p.bypass = page_parts_text_button(buttons, true);
-  p.bypass->add_event_cb(on_bypass, EVENT_VALUE_CHANGED, s);
-
-  p.graph = eq_graph_create(row, nullptr, 0, nullptr, 0);
-  obj_set_hidden(p.graph, false);  // a plain widget made inside a shown page starts hidden
-  obj_set_height(p.graph, pct(100));
-  obj_set_flex_grow(p.graph, 1);
-  eq_graph_set_bg_color(p.graph, PAGE_BG);
-  eq_graph_set_curve_color(p.graph, PALETTE_RED);
-  if (font_14) eq_graph_set_font(p.graph, *font_14);
-  for (double hz : {50.0, 223.6, 1000.0, 4472.1}) eq_graph_add_band(p.graph, hz, 0, 1.0);
-  eq_graph_add_highpass(p.graph, 23, 8);
-  eq_graph_add_lowpass(p.graph, 16000, 9);
-  eq_graph_set_handler(p.graph, on_graph_changed, s);
+  s->eq.select_box = select_band_box;
+  s->eq.user = s;
+  eq_section_build_upper(&s->eq, left);
+  p.back = s->eq.back;
+  p.reset = s->eq.reset;
+  p.bypass = s->eq.bypass;
+  p.graph = s->eq.graph;
 }
 
 void build_bottom_row(InputState* s, Box* area) {
@@ -481,15 +366,8 @@ void build_lower_area(InputState* s, Box* left) {
   flex_style(boxes, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
   Box* band_row = page_parts_plain_box(boxes, pct(100), pct(50));
   flex_style(band_row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
-  for (int i = 0; i < INPUT_BAND_BOXES; ++i) {
-    BandBox* b = band_box_create(band_row);
-    obj_set_min_width(b, 120);
-    obj_set_height(b, pct(100));
-    obj_set_flex_grow(b, 1);
-    if (font_20) b->set_text_font(*font_20);
-    if (font_24) b->set_text_font(*font_24, PART_ITEMS);
-    p.bands[i] = b;
-  }
+  eq_section_build_bands(&s->eq, band_row);
+  for (int i = 0; i < INPUT_BAND_BOXES; ++i) p.bands[i] = s->eq.bands[i];
   build_bottom_row(s, boxes);
   p.column = edit_column_create(lower);
 }
@@ -637,6 +515,7 @@ int32_t input_activate(Box* page, int32_t channel) {
   InputState* s = state_of(page);
   if (!s || channel < 0 || channel >= INPUT_COUNT) return 0;
   s->channel = channel;
+  s->eq.first = input_param(channel, EQ_FIRST_SLOT);
   s->stereo_left = strip_is_stereo_left(KIND_INPUT, channel);
   set_texts(s);
   show_kind(s);
