@@ -565,18 +565,7 @@ void efx_create(Box* page, PageId) {
   page->add_event_cb(on_page_deleted, EVENT_DELETE, s);
   EfxParts& p = s->parts;
 
-  box_style(page, pct(100), pct(100), 0, OPA_COVER, PAGE_BG, 0, 0);
-  page->set_pad_top(1);
-  page->set_pad_bottom(1);
-  page->set_pad_right(3);
-  flex_style(page, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  page->set_scrollable(false);
-
-  Box* left = page_parts_plain_box(page, -1, pct(100));
-  obj_set_flex_grow(left, 1);
-  left->set_pad_all(4);
-  left->set_pad_right(0);
-  flex_style(left, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
+  Box* left = page_parts_skeleton(page);
   p.eq.select_box = select_band_box;
   p.eq.user = s;
   eq_section_build_upper(&p.eq, left);

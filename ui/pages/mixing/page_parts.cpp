@@ -14,6 +14,7 @@ constexpr uint16_t BUTTON_BG = 0x39E8;
 constexpr uint16_t BUTTON_BORDER = 0x52CB;
 constexpr uint16_t ACTIVE_BG = 0xFA08;
 constexpr uint16_t BACK_PRESSED = 0x051F;
+constexpr uint16_t PAGE_BG = 0x2966;
 
 }  // namespace
 
@@ -23,6 +24,22 @@ Box* page_parts_plain_box(QWidget* parent, int32_t width, int32_t height) {
   b->set_scrollable(false);
   b->set_clickable(false);
   return b;
+}
+
+Box* page_parts_skeleton(Box* page) {
+  box_style(page, pct(100), pct(100), 0, OPA_COVER, PAGE_BG, 0, 0);
+  page->set_pad_top(1);
+  page->set_pad_bottom(1);
+  page->set_pad_right(3);
+  flex_style(page, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
+  page->set_scrollable(false);
+
+  Box* left = page_parts_plain_box(page, -1, pct(100));
+  obj_set_flex_grow(left, 1);
+  left->set_pad_all(4);
+  left->set_pad_right(0);
+  flex_style(left, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
+  return left;
 }
 
 Box* page_parts_text_button(QWidget* parent, bool checkable) {

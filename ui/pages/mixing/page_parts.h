@@ -11,6 +11,9 @@ class ValueBox;
 
 // A transparent, unclickable container.
 Box* page_parts_plain_box(QWidget* parent, int32_t width, int32_t height);
+// The processing pages' skeleton: styles the page (its background, a flex row) and returns
+// its growing left column; the strip column goes to the right of it.
+Box* page_parts_skeleton(Box* page);
 // "复位" / "直通": full width, 48 px high, bordered; red while pressed, or while checked
 // when `checkable`.
 Box* page_parts_text_button(QWidget* parent, bool checkable);
