@@ -33,6 +33,7 @@
 #include "core/model/names.h"
 #include "core/model/param_store.h"
 #include "core/model/value_step.h"
+#include "core/media/media_state.h"
 #include "core/text/translate.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
@@ -105,6 +106,7 @@ void build_user_interface() {
   mode_names_init();
   link_rx_init();
   link_rx_set_handler(link_dispatch);
+  media_install();
   step_send_now_handler = param_send_now;
   link_open();
   // Page descriptors register here with page_register() as the pages are built.

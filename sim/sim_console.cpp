@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/sim_device.h"
+#include "sim/sim_media.h"
 #include "sim/sim_push.h"
 #include "sim/sim_state.h"
 
@@ -78,6 +79,36 @@ bool cmd_silent(std::istringstream& args) {
   return true;
 }
 
+// "disk out|in"
+bool cmd_disk(std::istringstream& args) {
+  std::string where, extra;
+  args >> where;
+  if ((where != "out" && where != "in") || (args >> extra)) return false;
+  sim_media_disk(where == "in");
+  return true;
+}
+
+bool cmd_claim(std::istringstream& args) {
+  if (!at_end(args)) return false;
+  sim_media_claim(true);
+  return true;
+}
+
+bool cmd_release(std::istringstream& args) {
+  if (!at_end(args)) return false;
+  sim_media_claim(false);
+  return true;
+}
+
+// "media silent on|off"
+bool cmd_media(std::istringstream& args) {
+  std::string what, mode, extra;
+  args >> what >> mode;
+  if (what != "silent" || (mode != "on" && mode != "off") || (args >> extra)) return false;
+  sim_media_silent(mode == "on");
+  return true;
+}
+
 bool cmd_quit(std::istringstream& args) {
   std::string extra;
   if (args >> extra) return false;
@@ -97,6 +128,10 @@ const Command COMMANDS[] = {
     {"key", cmd_key, "key CODE"},
     {"encoder", cmd_encoder, "encoder INDEX DELTA"},
     {"silent", cmd_silent, "silent on|off"},
+    {"disk", cmd_disk, "disk out|in"},
+    {"claim", cmd_claim, "claim"},
+    {"release", cmd_release, "release"},
+    {"media", cmd_media, "media silent on|off"},
     {"quit", cmd_quit, "quit"},
 };
 
