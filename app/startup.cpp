@@ -37,6 +37,7 @@
 #include "core/text/translate.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
+#include "ui/pages/media/player.h"
 #include "ui/shell/connection_ui.h"
 #include "ui/shell/device_list.h"
 #include "ui/shell/headphone_popup.h"
@@ -112,6 +113,7 @@ void build_user_interface() {
   // Page descriptors register here with page_register() as the pages are built.
   page_register(&home_page);
   page_register(&home_layer_page);
+  page_register(&player_page);
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
     home_names_refresh();
