@@ -17,6 +17,7 @@
 #include "core/media/media_state.h"
 #include "e2e/program/program_test.h"
 #include "ui/pages/media/player.h"
+#include "ui/pages/media/spinning_disc.h"
 #include "ui/pages/media/text_list.h"
 #include "ui/shell/page.h"
 #include "ui/shell/top_bar.h"
@@ -142,11 +143,21 @@ TEST_F(PlayerE2eTest, ScanFillsTheListsAndAClickedFilePlaysAfterASecond) {
   }
   EXPECT_EQ(files_listed, disk_.files.size());
   EXPECT_EQ(text(PLAYER_COUNT_LABEL), std::to_string(disk_.files.size()));
+  // The module's count equals the last scan's: no new scan, until refresh is pressed.
+  session.run_for(1200);
+  EXPECT_FALSE(media_scanning());
+  EXPECT_EQ(folders->count(), static_cast<int>(folders_expected.size()));
+  click(PLAYER_REFRESH);
+  ASSERT_TRUE(session.wait_until([] { return media_scanning(); }, 2000));
+  ASSERT_NO_FATAL_FAILURE(wait_scanned());
+  EXPECT_EQ(folders->count(), static_cast<int>(folders_expected.size()));
 
   // Two clicks half a second apart: only the second file plays, a second after its click.
   int folder = 0;
   while (folder < folders->count() && folders->text(folder).toStdString() != "华语金曲") ++folder;
   ASSERT_LT(folder, folders->count());
+  // The new scan showed the playing file's folder: back to the folders first.
+  if (!player_file_list()->isHidden()) click(PLAYER_LEAVE_FOLDER);
   click_row(folders, folder);
   session.step();
   TextList* files = player_file_list();
@@ -166,6 +177,9 @@ TEST_F(PlayerE2eTest, ScanFillsTheListsAndAClickedFilePlaysAfterASecond) {
       << text(PLAYER_NUMBER);
   EXPECT_EQ(files->selected(), 2);
   ASSERT_TRUE(session.wait_until([&] { return text(PLAYER_ELAPSED) >= "00:02"; }, 4000)) << "the time runs";
+  EXPECT_TRUE(player_disc()->turning());
+  EXPECT_EQ(player_disc()->tonearm(), 3600);
+  EXPECT_GT(player_disc()->rotation(), 0);
   lay_out();
   EXPECT_TRUE(session.shot("player_usb"));
 
@@ -175,6 +189,8 @@ TEST_F(PlayerE2eTest, ScanFillsTheListsAndAClickedFilePlaysAfterASecond) {
   ASSERT_TRUE(session.wait_until([&] { return text(PLAYER_NUMBER) == std::to_string(after); }, 3000));
   click(PLAYER_PLAY);  // pause
   ASSERT_TRUE(session.wait_until([] { return media_state.play_state == MEDIA_PLAY_PAUSED; }, 3000));
+  EXPECT_FALSE(player_disc()->turning());
+  ASSERT_TRUE(session.wait_until([] { return player_disc()->tonearm() == 3400; }, 1000)) << "the arm swings back";
 
   // The disk is pulled: the lists empty.
   ASSERT_TRUE(session.sim_command("disk out"));

@@ -14,6 +14,7 @@
 #include "core/media/media_state.h"
 #include "core/model/param_store.h"
 #include "core/text/translate.h"
+#include "ui/pages/media/spinning_disc.h"
 #include "ui/pages/media/text_list.h"
 #include "ui/toolkit/bar.h"
 #include "ui/toolkit/box.h"
@@ -59,6 +60,7 @@ struct PlayerState {
   Box* panels[SOURCE_COUNT] = {};
   TextList* folder_list = nullptr;
   TextList* file_list = nullptr;
+  SpinningDisc* disc = nullptr;
   Label* scan_found = nullptr;
   Label* scan_total = nullptr;
   bool claimed = false;
@@ -275,6 +277,7 @@ void on_blink(Timer*) {
 }
 
 void on_play_state_changed(int state) {
+  g.disc->set_playing(state == MEDIA_PLAY_PLAYING);
   if (state == MEDIA_PLAY_RECORDING) {
     g.recording = true;
     set_label(PLAYER_RECORD, tr("保存"));
@@ -529,6 +532,7 @@ void build_usb(Box* p) {
   Box* right = new Box(p);
   box_style(right, -1, pct(100), 0, 0, 0, 0, 0);
   flex_style(right, FLEX_FLOW_COLUMN, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 18);
+  g.disc = new SpinningDisc(right);
   Box* counter = new Box(right);
   box_style(counter, SIZE_CONTENT, SIZE_CONTENT, 0, 0, 0, 0, 0);
   flex_style(counter, FLEX_FLOW_ROW, FLEX_ALIGN_CENTER, FLEX_ALIGN_END, FLEX_ALIGN_CENTER, 6);
@@ -707,4 +711,5 @@ Box* player_text(int control) {
 TextList* player_folder_list() { return g.folder_list; }
 TextList* player_file_list() { return g.file_list; }
 bool player_claimed() { return g.claimed; }
+SpinningDisc* player_disc() { return g.disc; }
 uint32_t player_pending_file() { return g.pending_file; }

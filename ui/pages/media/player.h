@@ -4,6 +4,7 @@
 #include "ui/shell/page.h"
 
 class Box;
+class SpinningDisc;
 class TextList;
 
 // The player page ("player", page 6): the front end of the mixer's media module. A
@@ -52,5 +53,6 @@ Box* player_text(int control);
 TextList* player_folder_list();
 TextList* player_file_list();
 bool player_claimed();
+SpinningDisc* player_disc();
 // The id of the file whose play command waits out its second, or 0.
 uint32_t player_pending_file();
