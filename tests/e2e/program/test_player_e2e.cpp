@@ -198,6 +198,12 @@ TEST_F(PlayerE2eTest, ScanFillsTheListsAndAClickedFilePlaysAfterASecond) {
   EXPECT_EQ(player_folder_list()->count(), 0);
   EXPECT_EQ(text(PLAYER_NUMBER), "0");
   EXPECT_EQ(text(PLAYER_FOLDER_LABEL), "/");
+  // Plugged in again, the disk is scanned anew once the module reports its files.
+  ASSERT_TRUE(session.sim_command("disk in"));
+  click(PLAYER_PLAY);
+  ASSERT_TRUE(session.wait_until([] { return media_scanning(); }, 3000));
+  ASSERT_NO_FATAL_FAILURE(wait_scanned());
+  EXPECT_EQ(player_folder_list()->count(), static_cast<int>(folders_expected.size()));
 }
 
 TEST_F(PlayerE2eTest, AnotherClientHoldsThePlayer) {

@@ -1,5 +1,7 @@
 #include "ui/pages/media/player.h"
 
+#include <QImage>
+#include <QPainter>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +11,7 @@
 #include "core/base/console.h"
 #include "core/base/timer.h"
 #include "core/base/utf8.h"
+#include "core/link/link_hooks.h"
 #include "core/media/media_commands.h"
 #include "core/media/media_scanner.h"
 #include "core/media/media_state.h"
@@ -36,6 +39,7 @@ constexpr uint32_t USER_SOURCE_MS = 3000;
 constexpr uint32_t PLAY_DELAY_MS = 1000;
 constexpr uint32_t BROWSE_MS = 10000;
 constexpr uint32_t BLINK_MS = 500;
+constexpr uint32_t ICON_MS = 80;
 constexpr uint16_t GREEN = 0x07E0;
 constexpr uint16_t WHITE = 0xFFFF;
 constexpr uint16_t LIST_BG = 0x18E3;
@@ -88,6 +92,9 @@ struct PlayerState {
   // recorder
   bool recording = false;
   Timer* blink_timer = nullptr;
+  // the refresh icon turning while a scan runs
+  Timer* icon_timer = nullptr;
+  int icon_angle = 0;
 };
 
 PlayerState g;
@@ -276,6 +283,32 @@ void on_blink(Timer*) {
   // The recorder's lamp on the console's front panel blinks here once the panel exists.
 }
 
+// The refresh icon turned by `angle` degrees about its centre, at its own size.
+QImage turned_icon(int angle) {
+  const QImage& icon = image_get("res/media/png_icon_refresh.png");
+  if (angle == 0 || icon.isNull()) return icon;
+  QImage out(icon.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.translate(icon.width() / 2.0, icon.height() / 2.0);
+  p.rotate(angle);
+  p.drawImage(QPointF(-icon.width() / 2.0, -icon.height() / 2.0), icon);
+  return out;
+}
+
+void on_icon_timer(Timer*) {
+  g.icon_angle = (g.icon_angle + 15) % 360;
+  g.controls[PLAYER_REFRESH]->set_image(turned_icon(g.icon_angle));
+}
+
+void stop_icon_timer() {
+  if (g.icon_timer) timer_del(g.icon_timer);
+  g.icon_timer = nullptr;
+  g.icon_angle = 0;
+  g.controls[PLAYER_REFRESH]->set_image(turned_icon(0));
+}
+
 void on_play_state_changed(int state) {
   g.disc->set_playing(state == MEDIA_PLAY_PLAYING);
   if (state == MEDIA_PLAY_RECORDING) {
@@ -288,6 +321,7 @@ void on_play_state_changed(int state) {
     set_label(PLAYER_RECORD_TIME, "00:00");
     if (g.blink_timer) timer_del(g.blink_timer);
     g.blink_timer = nullptr;
+    if (link_hooks.indicators_refresh_all) link_hooks.indicators_refresh_all();
   }
 }
 
@@ -304,6 +338,7 @@ void start_scan() {
   clear_usb_panel();
   media_scan_start();
   set_shown(g.controls[PLAYER_SCAN_BOX], true);
+  if (!g.icon_timer) g.icon_timer = timer_create(on_icon_timer, ICON_MS, nullptr);
 }
 
 void on_player_status(int count, int number, int minutes, int seconds, int format, bool repeat_one) {
@@ -407,6 +442,7 @@ void on_scan_finished(int count, int reason) {
   console_printf("scan finished! count: %d    err: %d\n", count, reason);
   g.last_scan_songs = count;
   set_shown(g.controls[PLAYER_SCAN_BOX], false);
+  stop_icon_timer();
   if (g.disk_present) g.scan_blocked = false;
 }
 
@@ -462,7 +498,10 @@ void on_transport(Event* e) {
 
 // ---- building ----
 
-Box* icon_button(Box* parent, int control, const char* image, const char* text = nullptr) {
+// A button with an icon (and a text beside it when given) that runs `action` of
+// on_transport; it is kept as `control` unless that is -1 (a second button of the action).
+Box* icon_button(Box* parent, int control, const char* image, const char* text = nullptr, int action = -1) {
+  if (action < 0) action = control;
   Button* b = new Button(parent, "");
   b->set_pad_all(8);
   if (text) {
@@ -473,12 +512,12 @@ Box* icon_button(Box* parent, int control, const char* image, const char* text =
     icon->set_src(image_get(image));
     Label* l = new Label(b, text);
     l->set_text_font(*font_20);
-    if (control < PLAYER_CONTROL_COUNT) g.texts[control] = l;
+    if (control >= 0) g.texts[control] = l;
   } else {
     b->set_image(image_get(image));
   }
-  b->add_event_cb(on_transport, EVENT_CLICKED, reinterpret_cast<void*>(static_cast<intptr_t>(control)));
-  g.controls[control] = b;
+  b->add_event_cb(on_transport, EVENT_CLICKED, reinterpret_cast<void*>(static_cast<intptr_t>(action)));
+  if (control >= 0) g.controls[control] = b;
   return b;
 }
 
@@ -587,13 +626,9 @@ void build_bluetooth(Box* p) {
   Box* row = new Box(p);
   box_style(row, SIZE_CONTENT, SIZE_CONTENT, 0, 0, 0, 0, 0);
   flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 24);
-  Box* prev = icon_button(row, PLAYER_CONTROL_COUNT, "res/media/png_icon_prev_song.png");
-  prev->remove_event_cb(on_transport);
-  prev->add_event_cb(on_transport, EVENT_CLICKED, reinterpret_cast<void*>(static_cast<intptr_t>(PLAYER_PREV)));
+  icon_button(row, -1, "res/media/png_icon_prev_song.png", nullptr, PLAYER_PREV);
   icon_button(row, PLAYER_BT_PLAY, "res/media/png_icon_play.png");
-  Box* next = icon_button(row, PLAYER_CONTROL_COUNT, "res/media/png_icon_next_song.png");
-  next->remove_event_cb(on_transport);
-  next->add_event_cb(on_transport, EVENT_CLICKED, reinterpret_cast<void*>(static_cast<intptr_t>(PLAYER_NEXT)));
+  icon_button(row, -1, "res/media/png_icon_next_song.png", nullptr, PLAYER_NEXT);
 }
 
 void build_line(Box* p) {
