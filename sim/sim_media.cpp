@@ -28,7 +28,8 @@ struct Entry {
   bool folder;
   std::string name;
   uint32_t id;
-  int index;  // the folder's index, or the file's place in play order
+  int index;          // the folder's index, or the file's place in play order
+  int duration_s = 0;  // a file's playing time; 0: not known
 };
 
 struct Folder {
@@ -102,7 +103,7 @@ void number_tracks(int folder) {
   for (Entry& e : g.folders[static_cast<size_t>(folder)].entries) {
     if (e.folder) continue;
     e.index = static_cast<int>(g.tracks.size());
-    const int duration = 90 + static_cast<int>(e.id % 240);
+    const int duration = e.duration_s > 0 ? e.duration_s : 90 + static_cast<int>(e.id % 240);
     g.tracks.push_back({e.id, e.name, format_of(e.name), duration});
     g.track_by_id[e.id] = e.index;
   }
@@ -110,10 +111,20 @@ void number_tracks(int folder) {
     if (e.folder) number_tracks(e.index);
 }
 
-void add_file(int folder, const std::string& rel, const std::string& name) {
+void add_file(int folder, const std::string& rel, const std::string& name, int duration_s = 0) {
   const uint32_t id = unique_id(rel);
   g.track_by_id[id] = -1;  // reserved until numbered
-  g.folders[static_cast<size_t>(folder)].entries.push_back({false, name, id, -1});
+  g.folders[static_cast<size_t>(folder)].entries.push_back({false, name, id, -1, duration_s});
+}
+
+// A file's playing time as a 128 kbit/s stream of its size; files under a second of it
+// (placeholders) get a length made from their id.
+int duration_of(const fs::path& file) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(file, ec);
+  constexpr uintmax_t BYTES_PER_SECOND = 128000 / 8;
+  if (ec || size < BYTES_PER_SECOND) return 0;
+  return static_cast<int>(std::min<uintmax_t>(size / BYTES_PER_SECOND, 99 * 60));
 }
 
 int add_folder(int parent, const std::string& rel, const std::string& name) {
@@ -139,7 +150,7 @@ bool load_dir(const fs::path& dir, int folder, const std::string& rel, std::stri
   for (const auto& [name, is_folder] : names) {
     const std::string path = rel + "/" + name;
     if (!is_folder) {
-      add_file(folder, path, name);
+      add_file(folder, path, name, duration_of(dir / name));
     } else if (!load_dir(dir / name, add_folder(folder, path, name), path, error)) {
       return false;
     }

@@ -13,7 +13,8 @@
 // entries by name, one item per request: "list folder" answers item 0, "query item N"
 // item N of the folder listed last; an empty folder answers one empty-folder packet.
 // Ids are a stable 32-bit hash of the path below the disk's top (never 0, the root's).
-// Names with bytes beyond ASCII travel as UTF-16.
+// Names with bytes beyond ASCII travel as UTF-16. A file plays as long as its size lasts
+// at 128 kbit/s (files of less than a second of it: a length made from their id).
 //
 // Exclusive use: ids 2270..2273 name the client that holds the player, 2274..2277 read
 // back each client's own identity, 2278 is the in-use flag. A client that writes 2278 = 1

@@ -57,7 +57,8 @@ Disk make_disk() {
       "Rehearsal/take 1.wav", "Rehearsal/take 2.wav",    "Rehearsal/take 3.wav"};
   for (const std::string& f : files) {
     fs::create_directories((d.root / f).parent_path());
-    std::ofstream(d.root / f) << "x";
+    // 40 s at 128 kbit/s: the stand-in plays a file as long as its size lasts.
+    std::ofstream(d.root / f) << std::string(40 * 16000, '\0');
   }
   fs::create_directories(d.root / "Empty");
   walk(d.root, "ROOT", &d);
@@ -177,6 +178,8 @@ TEST_F(PlayerE2eTest, ScanFillsTheListsAndAClickedFilePlaysAfterASecond) {
       << text(PLAYER_NUMBER);
   EXPECT_EQ(files->selected(), 2);
   ASSERT_TRUE(session.wait_until([&] { return text(PLAYER_ELAPSED) >= "00:02"; }, 4000)) << "the time runs";
+  EXPECT_EQ(text(PLAYER_TOTAL), "00:40");
+  EXPECT_GT(static_cast<Bar*>(player_control(PLAYER_PROGRESS))->value(), 0);
   EXPECT_TRUE(player_disc()->turning());
   EXPECT_EQ(player_disc()->tonearm(), 3600);
   EXPECT_GT(player_disc()->rotation(), 0);
