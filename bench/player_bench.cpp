@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player_bench: no scan started\n");
       } else {
         const auto start = SteadyClock::now();
-        double longest = 0;
+        double longest = 0, longest_busy = 0;
         long passes = 0;
         std::vector<double> times;
         while (media_scanning() && SteadyClock::now() - start < std::chrono::seconds(120)) {
@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
           session.step();
           const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - pass).count();
           longest = std::max(longest, ms);
+          // Outside the 2 s quiet time after the play click the stream flows on every pass.
+          if (!media_state.user_command) longest_busy = std::max(longest_busy, ms);
           times.push_back(ms);
           ++passes;
         }
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
         std::printf("folders_listed %d\n", player_folder_list()->count());
         std::printf("songs_found %s\n", player_control(PLAYER_COUNT_LABEL)->text().toUtf8().constData());
         std::printf("longest_pass_ms %.2f (target 20)\n", longest);
+        std::printf("longest_pass_outside_quiet_time_ms %.2f\n", longest_busy);
         std::printf("passes %ld\n", passes);
         std::sort(times.begin(), times.end());
         if (!times.empty()) std::printf("p99_pass_ms %.2f\n", times[times.size() * 99 / 100]);
