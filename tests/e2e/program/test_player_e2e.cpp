@@ -94,6 +94,7 @@ class PlayerE2eTest : public ProgramTest {
   // A real click on row `index` of a list (scrolled into view first).
   void click_row(TextList* list, int index) {
     list->make_visible(index);
+    session.wait_until([list] { return list->offset() == list->target_offset(); }, 1000);
     lay_out();
     const QRect r = obj_coords(list);
     const int y = r.top() + list->content_rect().top() + list->offset() + index * list->row_height() +

@@ -6,13 +6,15 @@
 #include <cstring>
 
 #include "core/base/utf8.h"
+#include "core/view/anim.h"
 #include "ui/toolkit/color.h"
 #include "ui/toolkit/theme.h"
 
 namespace {
 
 constexpr size_t TEXT_MAX = 63;
-constexpr int DRAG_START = 6;  // pixels a press moves before it scrolls instead of clicking
+constexpr int DRAG_START = 6;
+constexpr uint32_t GLIDE_MS = 200;  // pixels a press moves before it scrolls instead of clicking
 
 QString cut_text(const char* text) {
   const size_t n = utf8_cut_length(text, std::strlen(text), TEXT_MAX);
@@ -29,10 +31,13 @@ TextList::TextList(QWidget* parent) : Box(parent) {
   set_pad_all(4);
 }
 
+TextList::~TextList() { anim_del(this, nullptr); }
+
 void TextList::clear() {
+  anim_del(this, glide_step);
   rows_.clear();
   selected_ = -1;
-  offset_ = 0;
+  offset_ = target_ = 0;
   update();
 }
 
@@ -74,19 +79,34 @@ int TextList::clamp_offset(int offset) const {
 }
 
 void TextList::set_offset(int offset) {
-  offset_ = clamp_offset(offset);
+  anim_del(this, glide_step);
+  offset_ = target_ = clamp_offset(offset);
   update();
 }
 
+void TextList::glide_step(void* list, int32_t value) {
+  auto* l = static_cast<TextList*>(list);
+  l->offset_ = value;
+  l->update();
+}
+
+void TextList::glide_to(int offset) {
+  offset = clamp_offset(offset);
+  anim_del(this, glide_step);
+  target_ = offset;
+  if (offset != offset_) anim_start(this, glide_step, offset_, offset, GLIDE_MS, ANIM_PATH_EASE_OUT);
+}
+
 void TextList::scroll_by(int dy) { set_offset(offset_ + dy); }
-void TextList::page_up() { set_offset(offset_ + view_height()); }
-void TextList::page_down() { set_offset(offset_ - view_height()); }
+// Paging goes on from where a glide in progress is heading.
+void TextList::page_up() { glide_to(target_ + view_height()); }
+void TextList::page_down() { glide_to(target_ - view_height()); }
 
 void TextList::make_visible(int index) {
   if (index < 0 || index >= count()) return;
-  const int top = index * row_height() + offset_;
+  const int top = index * row_height() + target_;
   if (top >= 0 && top + row_height() <= view_height()) return;
-  set_offset(-index * row_height());
+  glide_to(-index * row_height());
 }
 
 void TextList::draw_content(QPainter& p) {
@@ -118,6 +138,8 @@ void TextList::draw_content(QPainter& p) {
 }
 
 void TextList::mousePressEvent(QMouseEvent* event) {
+  anim_del(this, glide_step);
+  target_ = offset_;
   pressing_ = true;
   dragging_ = false;
   press_y_ = event->position().toPoint().y();
@@ -143,4 +165,10 @@ void TextList::mouseReleaseEvent(QMouseEvent* event) {
   if (y < 0 || index >= count()) return;
   select(index);
   if (click_) click_(this, rows_[static_cast<size_t>(index)].value, click_user_);
+}
+
+void TextList::resizeEvent(QResizeEvent* event) {
+  Box::resizeEvent(event);
+  // A new height moves the limits: keep the end of the list from rising above the bottom.
+  if (!anim_running(this, glide_step)) offset_ = target_ = clamp_offset(offset_);
 }

@@ -9,11 +9,13 @@
 // A scrollable list that draws its rows itself: each row a text (at most 63 bytes), a
 // suffix drawn right after it and a user value; every row one line of the list's font
 // high. The selected row is highlighted. The scroll offset is 0 or negative (the content
-// moved up); a press that does not move selects the row and calls the click handler with
-// its user value; a drag scrolls.
+// moved up); paging and make_visible glide there in 200 ms, a drag or set_offset moves at
+// once. A press that does not move selects the row and calls the click handler with its
+// user value; a drag scrolls.
 class TextList : public Box {
  public:
   explicit TextList(QWidget* parent = nullptr);
+  ~TextList() override;
 
   void clear();
   // Adds at `index` (or at the end when out of range); returns the row's index.
@@ -33,6 +35,8 @@ class TextList : public Box {
   void scroll_by(int dy);
   void set_offset(int offset);
   int offset() const { return offset_; }
+  // Where the offset is going (the offset itself when no glide runs).
+  int target_offset() const { return target_; }
   int row_height() const;
   int view_height() const;
 
@@ -47,6 +51,7 @@ class TextList : public Box {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Row {
@@ -55,9 +60,12 @@ class TextList : public Box {
     int64_t value;
   };
   int clamp_offset(int offset) const;
+  void glide_to(int offset);
+  static void glide_step(void* list, int32_t value);
   std::vector<Row> rows_;
   int selected_ = -1;
   int offset_ = 0;
+  int target_ = 0;
   ClickHandler click_ = nullptr;
   void* click_user_ = nullptr;
   int press_y_ = 0;

@@ -1,4 +1,5 @@
-// The text list of the player page: its scroll limits (page up / down, make visible),
+// The text list of the player page: its scroll limits (page up / down, make visible, with
+// their glide),
 // selection, clicks on rows and drags that scroll instead of clicking.
 #include <gtest/gtest.h>
 
@@ -51,6 +52,8 @@ TEST_F(TextListTest, ScrollStaysWithinTheList) {
   };
   for (const Case& c : cases) {
     c.act(list);
+    EXPECT_EQ(list->target_offset(), c.offset_rows * h) << c.what;
+    step(250);  // the glide
     EXPECT_EQ(list->offset(), c.offset_rows * h) << c.what;
   }
   // Everything fits: no scrolling at all.
@@ -67,6 +70,10 @@ TEST_F(TextListTest, ClickSelectsAndReportsDragScrolls) {
   click(row_point(list, 3));
   EXPECT_EQ(list->selected(), 3);
   list->page_down();
+  step(100);
+  EXPECT_GT(list->offset(), -10 * list->row_height()) << "under way";
+  EXPECT_LT(list->offset(), 0);
+  step(150);
   click(row_point(list, 12));
   EXPECT_EQ(list->selected(), 12);
   EXPECT_EQ(clicked, (std::vector<int64_t>{1003, 1012}));
