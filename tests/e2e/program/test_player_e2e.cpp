@@ -191,6 +191,9 @@ TEST_F(PlayerE2eTest, ScanFillsTheListsAndAClickedFilePlaysAfterASecond) {
   click(PLAYER_NEXT);
   const size_t after = (index + 1) % disk_.files.size() + 1;  // the walk's order wraps round
   ASSERT_TRUE(session.wait_until([&] { return text(PLAYER_NUMBER) == std::to_string(after); }, 3000));
+  // A page move makes the lists the user's: they stop following the playing file.
+  click(PLAYER_PAGE_DOWN);
+  EXPECT_TRUE(player_browsing());
   click(PLAYER_PLAY);  // pause
   ASSERT_TRUE(session.wait_until([] { return media_state.play_state == MEDIA_PLAY_PAUSED; }, 3000));
   EXPECT_FALSE(player_disc()->turning());
@@ -233,6 +236,9 @@ TEST_F(PlayerE2eTest, AnotherClientHoldsThePlayer) {
 TEST_F(PlayerE2eTest, RecorderAndBluetoothPanels) {
   ASSERT_NO_FATAL_FAILURE(start_with_disk());
   ASSERT_NO_FATAL_FAILURE(open_player());
+  static int lamp_changes = 0;
+  lamp_changes = 0;
+  player_record_lamp = [](bool) { ++lamp_changes; };
   ASSERT_NO_FATAL_FAILURE(pick_source(1));
   ASSERT_TRUE(session.wait_until([] { return media_state.mode == MEDIA_MODE_RECORDER; }, 3000));
   EXPECT_FALSE(player_control(PLAYER_RECORDER_PANEL)->hidden());
@@ -240,6 +246,7 @@ TEST_F(PlayerE2eTest, RecorderAndBluetoothPanels) {
   ASSERT_TRUE(session.wait_until([&] { return text(PLAYER_RECORD) == "保存"; }, 3000));
   ASSERT_TRUE(session.wait_until([&] { return text(PLAYER_RECORD_TIME) >= "00:02"; }, 5000)) << "the time runs";
   EXPECT_TRUE(session.shot("player_recorder"));
+  EXPECT_GE(lamp_changes, 2) << "the recorder's lamp blinks";
   click(PLAYER_RECORD);
   ASSERT_TRUE(session.wait_until([&] { return text(PLAYER_RECORD) == "开始录音"; }, 3000));
   EXPECT_EQ(text(PLAYER_RECORD_TIME), "00:00");

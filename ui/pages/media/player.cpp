@@ -82,6 +82,7 @@ struct PlayerState {
   int number = -1;
   int format = -1;
   int repeat_one = -1;
+  bool paged = false;     // a page move happened: touches of the lists count as browsing
   bool browsing = false;
   Timer* browse_timer = nullptr;
   uint32_t pending_file = 0;
@@ -92,6 +93,7 @@ struct PlayerState {
   // recorder
   bool recording = false;
   Timer* blink_timer = nullptr;
+  bool lamp_on = false;
   // the refresh icon turning while a scan runs
   Timer* icon_timer = nullptr;
   int icon_angle = 0;
@@ -226,7 +228,7 @@ void select_playing() {
 
 void on_browse_timer(Timer*) {
   g.browse_timer = nullptr;
-  g.browsing = false;
+  g.browsing = g.paged = false;
   select_playing();
 }
 
@@ -243,9 +245,13 @@ void on_play_timer(Timer*) {
   g.pending_file = 0;
 }
 
-void on_folder_clicked(TextList*, int64_t value, void*) { show_folder(static_cast<int>(value)); }
+void on_folder_clicked(TextList*, int64_t value, void*) {
+  if (g.paged) touch_lists();
+  show_folder(static_cast<int>(value));
+}
 
 void on_file_clicked(TextList*, int64_t value, void*) {
+  if (g.paged) touch_lists();
   if (!g.claimed) return;
   g.pending_file = static_cast<uint32_t>(value);
   if (g.play_timer) timer_del(g.play_timer);
@@ -280,7 +286,8 @@ void on_mode_changed(int mode) {
 }
 
 void on_blink(Timer*) {
-  // The recorder's lamp on the console's front panel blinks here once the panel exists.
+  g.lamp_on = !g.lamp_on;
+  if (player_record_lamp) player_record_lamp(g.lamp_on);
 }
 
 // The refresh icon turned by `angle` degrees about its centre, at its own size.
@@ -321,6 +328,7 @@ void on_play_state_changed(int state) {
     set_label(PLAYER_RECORD_TIME, "00:00");
     if (g.blink_timer) timer_del(g.blink_timer);
     g.blink_timer = nullptr;
+    g.lamp_on = false;
     if (link_hooks.indicators_refresh_all) link_hooks.indicators_refresh_all();
   }
 }
@@ -481,6 +489,7 @@ void on_transport(Event* e) {
       if (!media_scanning()) clear_usb_panel();
       break;
     case PLAYER_LEAVE_FOLDER:
+      if (g.paged) touch_lists();
       show_folder_list();
       if (g.last_folder >= 0) g.folder_list->make_visible(g.last_folder);
       break;
@@ -488,6 +497,7 @@ void on_transport(Event* e) {
     case PLAYER_PAGE_DOWN: {
       TextList* list = g.shown_folder >= 0 ? g.file_list : g.folder_list;
       control == PLAYER_PAGE_UP ? list->page_up() : list->page_down();
+      g.paged = true;
       touch_lists();
       break;
     }
@@ -731,6 +741,8 @@ void player_param_changed(Box*, ParamId id, uint16_t, uint8_t) {
 
 }  // namespace
 
+void (*player_record_lamp)(bool on) = nullptr;
+
 const PageDescriptor player_page = {
     PAGE_PLAYER, "player", player_create, nullptr, nullptr, player_activate, nullptr, nullptr,
     player_param_changed, nullptr, nullptr,
@@ -746,5 +758,6 @@ Box* player_text(int control) {
 TextList* player_folder_list() { return g.folder_list; }
 TextList* player_file_list() { return g.file_list; }
 bool player_claimed() { return g.claimed; }
+bool player_browsing() { return g.browsing; }
 SpinningDisc* player_disc() { return g.disc; }
 uint32_t player_pending_file() { return g.pending_file; }

@@ -15,6 +15,10 @@ class TextList;
 
 extern const PageDescriptor player_page;
 
+// The recorder's lamp on the console's front panel: called with on / off every 500 ms
+// while recording (the front panel installs it; unset, nothing blinks).
+extern void (*player_record_lamp)(bool on);
+
 // ---- for the tests and the pictures ----
 enum PlayerControl : uint8_t {
   PLAYER_BACK,
@@ -53,6 +57,9 @@ Box* player_text(int control);
 TextList* player_folder_list();
 TextList* player_file_list();
 bool player_claimed();
+// The user is browsing the lists (after a page move): the lists do not follow the
+// playing file until 10 s after the last touch.
+bool player_browsing();
 SpinningDisc* player_disc();
 // The id of the file whose play command waits out its second, or 0.
 uint32_t player_pending_file();
