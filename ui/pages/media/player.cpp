@@ -429,8 +429,9 @@ void on_file_found(const MediaNode* folder, const char* name, uint32_t id, int, 
   const int f = static_cast<int>(g.folders.size()) - 1;
   FolderEntry& entry = g.folders.back();
   entry.files.emplace_back(id, std::string(name, utf8_cut(name, FILE_NAME_MAX)));
-  const std::string suffix = "(" + std::to_string(entry.files.size()) + ")";
-  g.folder_list->set_suffix(f, suffix.c_str());
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "(%zu)", entry.files.size());
+  g.folder_list->set_suffix(f, suffix);
   if (g.shown_folder == f) {
     const std::string text = std::to_string(entry.files.size()) + "." + entry.files.back().second;
     const int row = g.file_list->add(text.c_str(), "", id);
