@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/media/media_scanner.h"
@@ -71,10 +72,11 @@ class PlayerE2eTest : public ProgramTest {
     ProgramTest::TearDown();
     if (!disk_.root.empty()) fs::remove_all(disk_.root);
   }
-  void start_with_disk(const char* language = "zh-cn") {
+  void start_with_disk(const char* language = "zh-cn", std::vector<std::string> program_args = {}) {
     disk_ = make_disk();
     ProgramOptions options;
     options.sim_args = {"--media-dir", disk_.root.string()};
+    options.program_args = std::move(program_args);
     options.language = language;
     ASSERT_NO_FATAL_FAILURE(start(options));
     ASSERT_NO_FATAL_FAILURE(connect_live());
@@ -145,6 +147,9 @@ TEST_F(PlayerE2eTest, ScanFillsTheListsAndAClickedFilePlaysAfterASecond) {
   }
   EXPECT_EQ(files_listed, disk_.files.size());
   EXPECT_EQ(text(PLAYER_COUNT_LABEL), std::to_string(disk_.files.size()));
+  const std::string finished = "scan finished! count: " + std::to_string(disk_.files.size()) + "    err: 0\n";
+  EXPECT_NE(session.console_text().find(finished), std::string::npos) << session.console_text();
+  EXPECT_EQ(session.console_text().find("[INFO]"), std::string::npos) << "the media log needs -log6951 3";
   // The module's count equals the last scan's: no new scan, until refresh is pressed.
   session.run_for(1200);
   EXPECT_FALSE(media_scanning());
@@ -260,11 +265,16 @@ TEST_F(PlayerE2eTest, RecorderAndBluetoothPanels) {
   EXPECT_TRUE(session.shot("player_bluetooth"));
 }
 
-TEST_F(PlayerE2eTest, PlayerInEnglish) {
-  ASSERT_NO_FATAL_FAILURE(start_with_disk("en"));
+TEST_F(PlayerE2eTest, PlayerInEnglishWithTheMediaLog) {
+  ASSERT_NO_FATAL_FAILURE(start_with_disk("en", {"-log6951", "3"}));
   ASSERT_NO_FATAL_FAILURE(open_player());
   click(PLAYER_PLAY);
   ASSERT_NO_FATAL_FAILURE(wait_scanned());
+  const std::string log = session.console_text();
+  EXPECT_NE(log.find("[INFO] enter folder: ROOT\n"), std::string::npos);
+  EXPECT_NE(log.find("[INFO] u-disk plugged!\n"), std::string::npos);
+  EXPECT_NE(log.find("[INFO] memory leak count: 0\n"), std::string::npos);
+  EXPECT_NE(log.find("[INFO] song count: " + std::to_string(disk_.files.size()) + "\n"), std::string::npos);
   click_row(player_folder_list(), 0);
   session.run_for(1500);
   lay_out();
