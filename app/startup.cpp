@@ -27,7 +27,9 @@
 #include "core/link/link_out.h"
 #include "core/link/link_rx.h"
 #include "core/link/link_watchdog.h"
+#include "core/link/link_hooks.h"
 #include "core/link/local_probe.h"
+#include "core/link/panel_lock.h"
 #include "core/link/transport.h"
 #include "core/model/defaults.h"
 #include "core/model/names.h"
@@ -35,9 +37,12 @@
 #include "core/model/value_step.h"
 #include "core/media/media_state.h"
 #include "core/text/translate.h"
+#include "ui/pages/media/player.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
-#include "ui/pages/media/player.h"
+#include "ui/pages/mixing/charts.h"
+#include "ui/pages/mixing/input.h"
+#include "ui/pages/settings/settings_pages.h"
 #include "ui/shell/connection_ui.h"
 #include "ui/shell/device_list.h"
 #include "ui/shell/headphone_popup.h"
@@ -114,6 +119,11 @@ void build_user_interface() {
   page_register(&home_page);
   page_register(&home_layer_page);
   page_register(&player_page);
+  page_register(&input_page);
+  page_register(&charts_page);
+  settings_pages_register();
+  // The device's lock state drives the lock screen, whoever locked the panel.
+  link_hooks.panel_lock_changed = lock_state_changed;
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
     home_names_refresh();
@@ -204,6 +214,8 @@ int app_start(int argc, char** argv) {
   // connected as if chosen in it (opening the list would drop that device again).
   if (env_config.device_address) device_connect(env_config.device_address);
   else device_list_open();
+  // The wheel turns the panel encoder of whatever page is shown.
+  encoder_bridge_set_target(page_encoder);
   install_encoder_bridge();
   link_watchdog_start();
   return 0;

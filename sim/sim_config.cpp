@@ -84,6 +84,10 @@ struct Reply {
     const std::string line = (text.empty() ? "" : "\n") + key + "=" + value;
     if (text.size() + line.size() <= static_cast<size_t>(FRAME_MAX_PAYLOAD)) text += line;
   }
+  void send_later(SimClient* to, uint8_t command, uint32_t delay_ms) const {
+    sim_reply_later(to, command, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()),
+                    delay_ms);
+  }
   void send(SimClient* to, uint8_t command) const {
     if (!text.empty())
       sim_reply(to, command, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
@@ -179,10 +183,6 @@ void sim_config_set(SimClient* from, const char* text) {
     return;
   }
   const std::string word = find(text, "CMD");
-  if (word == "RESET") {
-    sim_factory_reset(from);
-    return;
-  }
   Reply reply;
   reply.add("CMD", word);
   reply.add("RESULT", command_ok(word, text, from) ? "OK" : "FAIL");
@@ -195,7 +195,8 @@ void sim_factory_reset(SimClient* from) {
   Reply reply;
   reply.add("CMD", "RESET");
   reply.add("RESULT", "OK");
-  if (from) reply.send(from, CMD_CONFIG_SET);
+  // Restoring takes the device a while: the requester hears of it later.
+  if (from) reply.send_later(from, CMD_CONFIG_SET, SIM_RESET_MS);
   sim_push({{PARAM_MODE, sim_device_value(PARAM_MODE)}}, nullptr);
 }
 
@@ -203,3 +204,5 @@ std::string sim_config_value(const std::string& key) {
   std::string value;
   return known(key, &value) ? value : std::string();
 }
+
+void sim_lock_set(bool locked) { set_lock(locked ? 1 : 0, nullptr); }

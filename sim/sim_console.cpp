@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "sim/sim_config.h"
 #include "sim/sim_device.h"
 #include "sim/sim_media.h"
 #include "sim/sim_push.h"
 #include "sim/sim_state.h"
+#include "sim/sim_wifi.h"
 
 namespace {
 
@@ -109,6 +112,30 @@ bool cmd_media(std::istringstream& args) {
   return true;
 }
 
+bool cmd_lock(std::istringstream& args) {
+  std::string mode, extra;
+  args >> mode;
+  if ((mode != "on" && mode != "off") || (args >> extra)) return false;
+  sim_lock_set(mode == "on");
+  return true;
+}
+
+// "wifi NAME[,NAME...]": the networks in range from now on (names may hold spaces);
+// "wifi" alone: none.
+bool cmd_wifi(std::istringstream& args) {
+  std::string rest;
+  std::getline(args, rest);
+  std::vector<std::string> names;
+  std::istringstream parts(rest);
+  for (std::string part; std::getline(parts, part, ',');) {
+    const size_t first = part.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    names.push_back(part.substr(first, part.find_last_not_of(' ') - first + 1));
+  }
+  sim_wifi_set(names);
+  return true;
+}
+
 bool cmd_quit(std::istringstream& args) {
   std::string extra;
   if (args >> extra) return false;
@@ -132,6 +159,8 @@ const Command COMMANDS[] = {
     {"claim", cmd_claim, "claim"},
     {"release", cmd_release, "release"},
     {"media", cmd_media, "media silent on|off"},
+    {"lock", cmd_lock, "lock on|off"},
+    {"wifi", cmd_wifi, "wifi [NAME[,NAME...]]"},
     {"quit", cmd_quit, "quit"},
 };
 

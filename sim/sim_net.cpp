@@ -250,4 +250,15 @@ void sim_reply(SimClient* to, uint8_t command, const uint8_t* payload, int lengt
   if (n > 0) sim_send(to, frame, n);
 }
 
+void sim_reply_later(SimClient* to, uint8_t command, const uint8_t* payload, int length, uint32_t delay_ms) {
+  uint8_t frame[FRAME_CAPACITY];
+  const int n = frame_build(frame, FRAME_CAPACITY, command, payload, length);
+  if (n <= 0 || lost()) return;
+  const uint32_t due = tick_ms() + delay_ms + static_cast<uint32_t>(sim.options.delay_ms);
+  // The queue stays ordered by time due.
+  auto at = g_delayed.begin();
+  while (at != g_delayed.end() && static_cast<int32_t>(at->due - due) <= 0) ++at;
+  g_delayed.insert(at, DelayedFrame{due, to->id, std::vector<uint8_t>(frame, frame + n)});
+}
+
 const std::vector<SimClient*>& sim_clients() { return g_clients; }

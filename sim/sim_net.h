@@ -33,6 +33,9 @@ void sim_net_set_handler(SimFrameHandler handler);
 // The descriptors to wait on, and the handling of their events (same order).
 void sim_net_add_pollfds(std::vector<pollfd>* fds);
 void sim_net_handle(const pollfd* fds, int count);
+// A reply that leaves delay_ms later (work the device takes time for), still subject to
+// loss and the log.
+void sim_reply_later(SimClient* to, uint8_t command, const uint8_t* payload, int length, uint32_t delay_ms);
 // Milliseconds until the next delayed send is due, at most `limit`.
 int sim_net_wait_ms(int limit);
 // Sends the delayed frames that are due.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "sim/sim_net.h"
 
@@ -9,3 +10,5 @@
 void sim_wifi_list(SimClient* from);
 // Whether a network of that name is in range.
 bool sim_wifi_visible(const std::string& ssid);
+// Replaces the networks in range (the console's "wifi" command).
+void sim_wifi_set(const std::vector<std::string>& networks);

@@ -37,6 +37,9 @@ struct UiHandlers {
   void (*wifi_list)(const uint8_t* strings, int length, int count);
   void (*password_dialog_close)();
   void (*factory_reset_dialog_close)();
+  // The device reports the panel locked (show the lock screen, no cancel) or unlocked.
+  void (*lock_screen_show)();
+  void (*lock_screen_hide)();
 };
 
 extern UiHandlers ui_handlers;

@@ -132,3 +132,10 @@ size_t utf8_to_utf16le(const char* text, size_t length, unsigned char* out, size
   }
   return used;
 }
+
+size_t utf8_char_count(const char* text) {
+  size_t n = 0;
+  for (const char* p = text; *p; ++p)
+    if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++n;
+  return n;
+}

@@ -5,6 +5,9 @@
 // UTF-8 character.
 size_t utf8_cut_length(const char* text, size_t length, size_t max_bytes);
 
+// Characters (not bytes) of a zero-terminated UTF-8 text.
+size_t utf8_char_count(const char* text);
+
 // Appends the UTF-8 form of code point cp (surrogates and values above U+10FFFF become
 // U+FFFD) to out, which must have room for 4 bytes; returns the bytes written.
 size_t utf8_put(char* out, unsigned cp);

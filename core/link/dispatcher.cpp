@@ -11,6 +11,7 @@
 #include "core/link/connection.h"
 #include "core/link/link_hooks.h"
 #include "core/link/link_out.h"
+#include "core/link/device_commands.h"
 #include "core/link/mode_ops.h"
 #include "core/link/protocol.h"
 #include "core/link/scene_transfer.h"
@@ -80,8 +81,8 @@ void device_information(const char* key, const char* value, void*) {
   if (std::strcmp(key, "DEVNAME") == 0) {
     const char* name = value;
     if (std::strcmp(value, "unnamed") == 0) {
-      name = "TAVRO8";
-      config_set("DEVNAME=TAVRO8");
+      name = DEVICE_NAME_DEFAULT;
+      device_name_send(name);
     }
     if (ui_handlers.device_name_show) ui_handlers.device_name_show(name);
   } else if (std::strcmp(key, "FW_VER") == 0) {

@@ -41,7 +41,7 @@ constexpr ParamId link_group_param(int strip) { return static_cast<ParamId>(2208
 constexpr ParamId PARAM_KEEPALIVE = 1;
 constexpr ParamId PARAM_METER_FIRST = 2;   // 2..53: meter data
 constexpr ParamId PARAM_METER_LAST = 53;
-constexpr ParamId PARAM_FACTORY_RESET = 56;  // written once with FACTORY_RESET_WORD (link/protocol.h)
+constexpr ParamId PARAM_FACTORY_RESET = 56;  // written once with FACTORY_RESET_WORD (core/link/protocol.h)
 constexpr ParamId PARAM_HEADPHONE = 2053;
 constexpr ParamId PARAM_MODE = 2196;
 constexpr ParamId PARAM_LINK_GROUP_FIRST = 2208;

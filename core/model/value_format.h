@@ -8,7 +8,7 @@
 // Stored values and what they mean on screen: the display values and knob positions of
 // stored parameters (the conversions themselves are in value_convert.h), and the short
 // texts shown on knobs and labels. Every text is written into the shared 24-byte format buffer
-// (model/format_buffer.h) and lives until the next format call.
+// (core/model/format_buffer.h) and lives until the next format call.
 
 // Value type of a stored parameter; 0 for ids above 2606.
 int param_value_type(ParamId id);

@@ -2,7 +2,7 @@
 // Translation of the Chinese source texts into the current language.
 //
 // Inside a QObject subclass an unqualified tr() finds QObject::tr, which does not
-// translate: write ::tr(...) there (or use trq() from ui/translate_qt.h).
+// translate: write ::tr(...) there (or use trq() from ui/toolkit/translate_qt.h).
 
 struct TrPair {
   const char* key;   // Chinese source text (UTF-8); nullptr ends a table

@@ -5,7 +5,7 @@
 
 // The arithmetic behind the dynamics graph: the square plot, the corner points of a
 // limiter's static curve (out = in up to the threshold, slope 1 / ratio above it) and
-// what a dragged handle does to threshold and ratio. The widget is ui/dynamics_graph.h.
+// what a dragged handle does to threshold and ratio. The widget is ui/widgets/dynamics_graph.h.
 
 constexpr int DYNAMICS_DEFAULT_COUNT = 6;
 extern const GraphAxisEntry DYNAMICS_DEFAULT_AXIS[DYNAMICS_DEFAULT_COUNT];  // -80 .. 20 dB

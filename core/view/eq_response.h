@@ -8,7 +8,7 @@
 // The arithmetic behind the EQ curve graph: magnitude responses of the equaliser's
 // points (biquad sections at 48 kHz, one value per plot column in 0.01 dB), their sum as
 // curve heights, the plot layout over a logarithmic frequency axis, the mapping of a
-// dragged pointer to point values, and the drag info-box text. The widget (ui/eq_graph.h)
+// dragged pointer to point values, and the drag info-box text. The widget (ui/widgets/eq_graph.h)
 // owns the state and draws; everything here is plain computation.
 
 class EqGraph;

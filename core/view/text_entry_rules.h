@@ -8,6 +8,7 @@
 
 // Flags of a text entry: bits 0..7 are the caller's code, handed back on commit.
 constexpr uint16_t TEXT_ENTRY_CODE_MASK = 0x00FF;
+constexpr uint16_t TEXT_ENTRY_MASKED = 0x2000;    // a secret: the box shows bullets
 constexpr uint16_t TEXT_ENTRY_EMPTY_OK = 0x4000;     // an empty text is delivered too
 constexpr uint16_t TEXT_ENTRY_TAP_COMMITS = 0x8000;  // a tap outside commits (else it cancels)
 // What most pages pass.

@@ -55,6 +55,7 @@ class ProgramSession {
   // false when it answers "error" or not within 2 s.
   bool sim_command(const std::string& line);
   SimProcess& sim() { return *sim_; }
+  bool sim_started() const { return sim_ != nullptr; }
   // What the program printed so far.
   std::string console_text() { return console_ ? console_->text() : std::string(); }
 

@@ -134,3 +134,9 @@ int32_t page_open(PageId page_id, int32_t argument) { return page_container_open
 const PageDescriptor* page_current(Box** page_object) { return page_container_current(g_main_pages, page_object); }
 
 PageId page_current_id() { return page_container_current_id(g_main_pages); }
+
+void page_encoder(int index, int delta) {
+  Box* page = nullptr;
+  const PageDescriptor* desc = page_current(&page);
+  if (desc && desc->encoder && page) desc->encoder(page, index, delta);
+}

@@ -84,3 +84,6 @@ void main_pages_set(Box* container);
 int32_t page_open(PageId page_id, int32_t argument);
 const PageDescriptor* page_current(Box** page_object);
 PageId page_current_id();
+// An encoder step (the panel encoder, the mouse wheel through the encoder bridge, the
+// stepper buttons of the processing pages) for the current page's encoder handler.
+void page_encoder(int index, int delta);

@@ -47,7 +47,7 @@ void Checkbox::draw_content(QPainter& painter) {
   const uint8_t opa = effective_opa();
   const QRect ind = indicator_rect();
   draw_part(painter, QRectF(ind), PART_INDICATOR, opa);
-  if (checked()) {
+  if (checked() && tick_) {
     // The tick, drawn in the text colour over the filled mark.
     QPainterPath tick;
     tick.moveTo(ind.left() + ind.width() * 0.24, ind.top() + ind.height() * 0.52);

@@ -8,6 +8,14 @@ class Checkbox : public Box {
  public:
   explicit Checkbox(QWidget* parent = nullptr, const char* text = "");
   QRect indicator_rect() const;
+  // Without the tick the checked mark is only its filled indicator (radio buttons).
+  void set_tick(bool on) {
+    tick_ = on;
+    update();
+  }
+
+ private:
+  bool tick_ = true;
 
  protected:
   QSize self_size(int content_width) const override;

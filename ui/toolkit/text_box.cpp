@@ -69,7 +69,16 @@ void text_box_show(int x, int y, int width, int height, const char* text) {
 }
 
 void text_box_hide() {
-  if (g_box) g_box->hide();
+  if (!g_box) return;
+  g_box->hide();
+  // A typed secret does not stay behind in the hidden box (setText also drops the undo
+  // history, which clear() would extend).
+  g_box->setText(QString());
+  g_box->setEchoMode(QLineEdit::Normal);
+}
+
+void text_box_set_masked(bool masked) {
+  if (text_box_create()) g_box->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void text_box_get_text(char* buffer, size_t size) {

@@ -106,6 +106,7 @@ void text_entry_open(TextEntryCommitFn on_commit, const Area* rect, QWidget* tar
   obj_move_foreground(g.overlay);
   obj_update_layout(g.overlay);
   text_box_show(r.x(), r.y(), r.width(), r.height(), initial_text);
+  text_box_set_masked((flags & TEXT_ENTRY_MASKED) != 0);
   g.on_commit = on_commit;
   g.target = target;
   g.id = id;

@@ -745,10 +745,24 @@ TEST_F(LinkSession, SettingsPasswordLockAndFactoryReset) {
   // reads it anew, so the changed values and settings are back at their defaults.
   param_set_linked(2400, 99);
   ASSERT_TRUE(run_until([] { return !write_queue.not_empty; }, 3000, &sim));
+  // Only the confirmation word resets: neither the text command nor another word does
+  // (the device would have answered within 3 s).
+  ASSERT_TRUE(config_set("CMD=RESET"));
+  param_send_now(PARAM_FACTORY_RESET, FACTORY_RESET_WORD ^ 0x0100);
+  settle(3000);
+  EXPECT_FALSE(has_event("toast 07E0 出厂设置已成功恢复! 设备将自动重新启动."));
+  param_request(2400);
+  settle(200);
+  EXPECT_EQ(param_get(2400), 99);
   const size_t reads_before = reads_finished();
   param_send_now(PARAM_FACTORY_RESET, FACTORY_RESET_WORD);
-  ASSERT_TRUE(run_until([&] { return reads_finished() > reads_before && names_settled(); }, 8000, &sim));
-  EXPECT_TRUE(has_event("toast 07E0 出厂设置已成功恢复! 设备将自动重新启动."));
+  // The device answers once it has restored everything, a while after the new read began.
+  ASSERT_TRUE(run_until(
+      [&] {
+        return reads_finished() > reads_before && names_settled() &&
+               has_event("toast 07E0 出厂设置已成功恢复! 设备将自动重新启动.");
+      },
+      8000, &sim));
   EXPECT_TRUE(has_event("reset dialog closed"));
   EXPECT_EQ(param_get(2400), default_value(2400));
   EXPECT_EQ(param_get(PARAM_MODE), default_value(PARAM_MODE));

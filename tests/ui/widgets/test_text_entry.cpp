@@ -385,3 +385,29 @@ TEST_F(TextEntryTest, EntryPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A secret is masked while typed, still delivered in full, and leaves nothing behind in
+// the box (neither its text nor an undo step) for the next entry.
+TEST_F(TextEntryTest, MaskedEntryHidesTheTextAndForgetsIt) {
+  for (Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+    g_commits.clear();
+    open_on(boxes[0], 0xC000 | TEXT_ENTRY_MASKED, "");
+    EXPECT_EQ(edit()->echoMode(), QLineEdit::Password);
+    type("s3cr3t");
+    EXPECT_NE(edit()->displayText(), "s3cr3t");
+    key(end);
+    EXPECT_EQ(g_commits.size(), end == Qt::Key_Return ? 1u : 0u);
+    if (!g_commits.empty()) EXPECT_EQ(g_commits[0].text, "s3cr3t");
+    EXPECT_TRUE(edit()->text().isEmpty());
+    EXPECT_FALSE(edit()->isUndoAvailable());
+    // The next, ordinary entry shows its text again.
+    open_on(boxes[1], 0xC000, "-3.0");
+    EXPECT_EQ(edit()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(edit()->displayText(), "-3.0");
+    text_entry_cancel();
+  }
+}
+
+}  // namespace

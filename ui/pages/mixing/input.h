@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+
+#include "ui/shell/page.h"
+
+class Box;
+class BandBox;
+class ChannelStrip;
+class EqGraph;
+class Image;
+class ValueBox;
+struct EditColumn;
+struct SelectionGroup;
+
+// The input channel page ("input", page 2): one input channel's preamp, balance, phase,
+// ten sends, four-band EQ with high- and low-pass filters on a graph, EQ reset and bypass,
+// and its full strip. A control is selected, then stepped ("+", "-", the arrow column,
+// the encoder) or typed through the edit icon. The gate/limiter popup (page 17) lives in
+// a nested container of this page.
+
+extern const PageDescriptor input_page;
+
+constexpr int INPUT_SEND_COUNT = 10;
+constexpr int INPUT_BAND_BOXES = 6;  // "高通", "低通", bands 1..4
+// Slot each send box edits, in the order shown (outputs 0-4; output 5, effects 0 and 1,
+// main left, main right).
+extern const int INPUT_SEND_SLOTS[INPUT_SEND_COUNT];
+
+// The page's parts, for the panel keys and the tests; nullptr until the page is built.
+struct InputParts {
+  Image* back;
+  Box* reset;
+  Box* bypass;
+  EqGraph* graph;
+  BandBox* bands[INPUT_BAND_BOXES];
+  Box* dynamics;  // "噪声门／限幅"
+  ValueBox* preamp;
+  ValueBox* balance;
+  ValueBox* phase;
+  ValueBox* sends[INPUT_SEND_COUNT];
+  EditColumn* column;
+  ChannelStrip* strip;
+  SelectionGroup* group;
+  Box* nested;  // the container of page 17
+};
+const InputParts* input_parts();
+// The channel shown (the last activation's), -1 before the page is built.
+int input_channel();
+// The ParamId the steppers move, -1 when nothing is selected.
+int32_t input_selected_param();
+// Whether the meter timers run.
+bool input_meters_running();
