@@ -35,7 +35,9 @@
 #include "core/model/names.h"
 #include "core/model/param_store.h"
 #include "core/model/value_step.h"
+#include "core/media/media_state.h"
 #include "core/text/translate.h"
+#include "ui/pages/media/player.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/charts.h"
@@ -113,11 +115,13 @@ void build_user_interface() {
   mode_names_init();
   link_rx_init();
   link_rx_set_handler(link_dispatch);
+  media_install();
   step_send_now_handler = param_send_now;
   link_open();
   // Page descriptors register here with page_register() as the pages are built.
   page_register(&home_page);
   page_register(&home_layer_page);
+  page_register(&player_page);
   page_register(&input_page);
   page_register(&efx_page);
   page_register(&charts_page);

@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/clock.h"
+
 #include "sim/sim_config.h"
 #include "sim/sim_console.h"
 #include "sim/sim_device.h"
 #include "sim/sim_dispatch.h"
+#include "sim/sim_media.h"
 #include "sim/sim_net.h"
 #include "sim/sim_state.h"
 
@@ -51,6 +54,10 @@ int main(int argc, char** argv) {
   }
   sim_device_reset();
   sim_config_reset();
+  if (!sim_media_load(sim.options.media_dir, &error)) {
+    std::fprintf(stderr, "tavro8-sim: %s\n", error.c_str());
+    return 2;
+  }
   if (!install_signals() || !sim_net_open()) return 1;
   sim_net_set_handler(sim_dispatch_frame);
   std::puts("ready");
@@ -61,13 +68,14 @@ int main(int argc, char** argv) {
     fds.push_back({g_signal_pipe[0], POLLIN, 0});
     fds.push_back({input_open ? 0 : -1, POLLIN, 0});
     sim_net_add_pollfds(&fds);
-    const int r = poll(fds.data(), fds.size(), sim_net_wait_ms(100));
+    const int r = poll(fds.data(), fds.size(), sim_net_wait_ms(50));
     if (r < 0 && errno != EINTR) break;
     if (r > 0) {
       if (fds[0].revents) break;  // SIGTERM or SIGINT
       if (fds[1].revents) input_open = sim_console_read(0);
       sim_net_handle(fds.data() + 2, static_cast<int>(fds.size()) - 2);
     }
+    sim_media_tick(tick_ms());
     sim_net_flush();
   }
   sim_net_close();

@@ -11,6 +11,7 @@
 
 #include "sim/sim_config.h"
 #include "sim/sim_device.h"
+#include "sim/sim_media.h"
 #include "sim/sim_push.h"
 #include "sim/sim_state.h"
 #include "sim/sim_wifi.h"
@@ -81,6 +82,36 @@ bool cmd_silent(std::istringstream& args) {
   return true;
 }
 
+// "disk out|in"
+bool cmd_disk(std::istringstream& args) {
+  std::string where, extra;
+  args >> where;
+  if ((where != "out" && where != "in") || (args >> extra)) return false;
+  sim_media_disk(where == "in");
+  return true;
+}
+
+bool cmd_claim(std::istringstream& args) {
+  if (!at_end(args)) return false;
+  sim_media_claim(true);
+  return true;
+}
+
+bool cmd_release(std::istringstream& args) {
+  if (!at_end(args)) return false;
+  sim_media_claim(false);
+  return true;
+}
+
+// "media silent on|off"
+bool cmd_media(std::istringstream& args) {
+  std::string what, mode, extra;
+  args >> what >> mode;
+  if (what != "silent" || (mode != "on" && mode != "off") || (args >> extra)) return false;
+  sim_media_silent(mode == "on");
+  return true;
+}
+
 bool cmd_lock(std::istringstream& args) {
   std::string mode, extra;
   args >> mode;
@@ -124,6 +155,10 @@ const Command COMMANDS[] = {
     {"key", cmd_key, "key CODE"},
     {"encoder", cmd_encoder, "encoder INDEX DELTA"},
     {"silent", cmd_silent, "silent on|off"},
+    {"disk", cmd_disk, "disk out|in"},
+    {"claim", cmd_claim, "claim"},
+    {"release", cmd_release, "release"},
+    {"media", cmd_media, "media silent on|off"},
     {"lock", cmd_lock, "lock on|off"},
     {"wifi", cmd_wifi, "wifi [NAME[,NAME...]]"},
     {"quit", cmd_quit, "quit"},

@@ -7,6 +7,9 @@
 //   key CODE             a front-panel key (CMD_PANEL_INPUT id 1) to every client
 //   encoder INDEX DELTA  an encoder step (CMD_PANEL_INPUT id 53 + INDEX) to every client
 //   silent on|off        stop / resume answering (frames are taken in and dropped)
+//   disk out|in          pull out / plug in the media module's USB disk
+//   claim / release      another client takes / frees the media player (ids 2270..2278)
+//   media silent on|off  the media module stops / resumes sending and answering
 //   quit                 end the stand-in
 // Numbers are decimal or hex (0x...); a negative VALUE, CODE or DELTA is sent as its
 // 16-bit two's complement.

@@ -10,6 +10,7 @@
 #include "sim/sim_config.h"
 #include "sim/sim_device.h"
 #include "sim/sim_effects.h"
+#include "sim/sim_media.h"
 #include "sim/sim_push.h"
 #include "sim/sim_scene.h"
 #include "sim/sim_state.h"
@@ -44,7 +45,9 @@ void on_param_get(SimClient* from, const uint8_t* frame, int length) {
   SimPairs pairs;
   for (int i = 0; i < ids; ++i) {
     const ParamId id = be16(frame + PAYLOAD + 2 * i);
-    if (id <= PARAM_LAST) pairs.emplace_back(id, sim_device_value(id));
+    uint16_t value = 0;
+    if (sim_media_param_read(from, id, &value)) pairs.emplace_back(id, value);
+    else if (id <= PARAM_LAST) pairs.emplace_back(id, sim_device_value(id));
   }
   sim_send_pairs(from, CMD_PARAM_GET, pairs);
 }
@@ -63,6 +66,11 @@ void on_param_set(SimClient* from, const uint8_t* frame, int length) {
     if (id == PARAM_FACTORY_RESET && value == FACTORY_RESET_WORD) {
       acknowledged.emplace_back(id, value);
       reset = true;
+      continue;
+    }
+    uint16_t ack = 0;
+    if (sim_media_param_write(from, id, value, &ack)) {
+      acknowledged.emplace_back(id, ack);
       continue;
     }
     bool stored = false;
@@ -156,12 +164,12 @@ constexpr std::array<SimCommandHandler, 256> make_table() {
   table[CMD_WIFI_LIST] = on_wifi_list;
   table[CMD_CONFIG_GET] = on_config_get;
   table[CMD_CONFIG_SET] = on_config_set;
+  table[CMD_MEDIA_CONTROL] = sim_media_frame;
   for (const uint8_t scene : {CMD_SCENE_DATA_READ, CMD_SCENE_DATA_WRITE, CMD_SCENE_COMMIT, CMD_SCENE_TEXT_READ,
                               CMD_SCENE_TEXT_WRITE, CMD_SCENE_NAME_READ, CMD_SCENE_NAME_WRITE})
     table[scene] = sim_scene_frame;
   // Echoes of our pushes (CMD_PARAM_NOTIFY) and of panel input (CMD_PANEL_INPUT) need no
-  // answer. The indicator words (CMD_PANEL_OUTPUT) and the media module
-  // (CMD_MEDIA_CONTROL) get their handlers with the front panel and the media player.
+  // answer. The indicator words (CMD_PANEL_OUTPUT) get their handler with the front panel.
   return table;
 }
 

@@ -8,7 +8,7 @@
 
 const char* const SIM_USAGE =
     "usage: tavro8-sim [--address A] [--local] [--name TEXT] [--identity CODE:TYPE] "
-    "[--drop PERCENT] [--delay MS] [--log] [--password TEXT]";
+    "[--drop PERCENT] [--delay MS] [--log] [--password TEXT] [--media-dir PATH]";
 
 namespace {
 
@@ -40,7 +40,7 @@ bool sim_options_parse(int argc, const char* const* argv, SimOptions* options, s
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takes_value = arg == "--address" || arg == "--name" || arg == "--identity" || arg == "--drop" ||
-                             arg == "--delay" || arg == "--password";
+                             arg == "--delay" || arg == "--password" || arg == "--media-dir";
     const char* value = takes_value && i + 1 < argc ? argv[i + 1] : nullptr;
     if (takes_value && !value) {
       *error = arg + " needs a value";
@@ -87,6 +87,12 @@ bool sim_options_parse(int argc, const char* const* argv, SimOptions* options, s
         return false;
       }
       result.password = value;
+    } else if (arg == "--media-dir") {
+      if (!*value) {
+        *error = "--media-dir needs a folder";
+        return false;
+      }
+      result.media_dir = value;
     } else {
       *error = "unknown argument '" + arg + "'";
       return false;

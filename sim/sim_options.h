@@ -4,7 +4,7 @@
 
 // The stand-in's command line:
 //   tavro8-sim [--address A] [--local] [--name TEXT] [--identity CODE:TYPE]
-//              [--drop PERCENT] [--delay MS] [--log] [--password TEXT]
+//              [--drop PERCENT] [--delay MS] [--log] [--password TEXT] [--media-dir PATH]
 struct SimOptions {
   uint32_t address = 0x7F000002u;  // remote persona's address (host order), 127.0.0.2
   bool address_given = false;
@@ -16,6 +16,7 @@ struct SimOptions {
   int delay_ms = 0;                   // every reply waits this long
   bool log = false;                   // one line per frame received and sent
   std::string password = "12345678";  // the device's password after start and factory reset
+  std::string media_dir;              // the folder served as the USB disk (empty: a built-in tree)
 };
 
 // Longest name an identity reply can carry (a frame's payload less five bytes).

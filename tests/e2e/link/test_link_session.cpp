@@ -284,12 +284,15 @@ class LinkSession : public ModelTest {
     return at == std::string::npos ? -1 : std::atol(sim->output().c_str() + at + prefix.size());
   }
 
-  // Every stored value but the meter words (which move) equals `expected`; reports the
+  // Every stored value but the meter words (which move) and the client's identity equals `expected`; reports the
   // first few differences.
   static void expect_store_equals(const uint16_t* expected) {
     int differences = 0;
     for (int id = 0; id <= PARAM_LAST; ++id) {
-      if (param_is_meter(static_cast<ParamId>(id)) || param_get(static_cast<ParamId>(id)) == expected[id]) continue;
+      // 2274..2277 read back each client's own identity, filled by the device's media module.
+      const bool own_identity = id >= 2274 && id <= 2277;
+      if (param_is_meter(static_cast<ParamId>(id)) || own_identity || param_get(static_cast<ParamId>(id)) == expected[id])
+        continue;
       if (++differences <= 5)
         ADD_FAILURE() << "id " << id << ": " << param_get(static_cast<ParamId>(id)) << " != " << expected[id];
     }
