@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
-#include "core/base/thread.h"
 #include "core/tools/scene_file.h"
 
 namespace {
@@ -111,16 +111,15 @@ SceneSaved scene_file_write(const std::string& path, const std::string& text) {
   return {SCENE_IO_OK, path, {}};
 }
 
+// Detached: nobody waits for a worker, and a finished one leaves nothing behind.
 void scene_load_start(const std::string& path) {
-  ThreadId id = 0;
   auto* arg = new std::string(path);
-  if (thread_start(&id, load_worker, arg) != 0) load_worker(arg);
+  std::thread(load_worker, arg).detach();
 }
 
 void scene_save_start(const std::string& path, std::string text) {
-  ThreadId id = 0;
   auto* job = new SaveJob{path, std::move(text)};
-  if (thread_start(&id, save_worker, job) != 0) save_worker(job);
+  std::thread(save_worker, job).detach();
 }
 
 std::unique_ptr<SceneLoaded> scene_load_take() { return take(&g_loaded); }
