@@ -31,7 +31,9 @@
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/settings/modes.h"
 #include "ui/pages/settings/setting.h"
+#include "core/link/connection.h"
 #include "ui/shell/busy_overlay.h"
+#include "ui/shell/device_list.h"
 #include "ui/shell/page.h"
 #include "ui/shell/toast.h"
 #include "ui/shell/top_bar.h"
@@ -349,6 +351,46 @@ TEST_F(ModesE2eTest, ExportIntoAPlaceThatCannotBeWrittenReportsIt) {
   ASSERT_TRUE(wait_toast_prefix("导出失败!", RED, 10000));
   EXPECT_NE(text_of(toast_label()).find("shows"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory("shows"));
+}
+
+TEST_F(ModesE2eTest, WithoutADeviceScenesAreTheProgramsOwnState) {
+  ProgramOptions options;
+  ASSERT_NO_FATAL_FAILURE(start(options));
+  // "Demo": no device.
+  ASSERT_TRUE(session.wait_until([] { return device_list_dialog() && device_list_dialog()->demo; }, 3000));
+  ASSERT_NO_FATAL_FAILURE(click(device_list_dialog()->demo));
+  ASSERT_FALSE(link_online);
+  ASSERT_NO_FATAL_FAILURE(open_modes());
+  const ParamId fader = strip_fader_param(KIND_INPUT, 4);
+
+  // Export writes the program's own values and names.
+  param_store[fader] = raw_db(-4.0);
+  choose_file("home.scn");
+  ASSERT_NO_FATAL_FAILURE(act(2, MODES_EXPORT));
+  ASSERT_TRUE(wait_toast("导出成功!", GREEN, 5000));
+  const SceneLoaded file = scene_file_read("home.scn");
+  auto scene = std::make_unique<SceneContents>();
+  ASSERT_EQ(scene_document_parse(file.text.c_str(), scene.get()), SCENE_OK);
+  EXPECT_EQ(scene->values[fader], raw_db(-4.0));
+  EXPECT_STREQ(scene->name, mode_name(2));
+
+  // Import loads a prepared file into the program's own state, with the same checks.
+  scene->values[fader] = raw_db(-15.0);
+  std::strcpy(scene->texts[4], "Choir");
+  std::strcpy(scene->name, "Sunday");
+  ASSERT_EQ(scene_file_write("prepared.scn", scene_document_build(9, *scene)).status, SCENE_IO_OK);
+  choose_file("prepared.scn");
+  ASSERT_NO_FATAL_FAILURE(act(6, MODES_IMPORT));
+  ASSERT_TRUE(wait_toast("导入成功!", GREEN, 5000));
+  EXPECT_EQ(param_get(fader), raw_db(-15.0));
+  EXPECT_STREQ(strip_name(4), "Choir");
+  EXPECT_EQ(text_of(modes_button_name(6)), "Sunday");
+  std::string foreign = scene_document_build(9, *scene);
+  foreign.replace(foreign.find("0xE002"), 6, "0xE003");
+  ASSERT_EQ(scene_file_write("foreign.scn", foreign).status, SCENE_IO_OK);
+  choose_file("foreign.scn");
+  ASSERT_NO_FATAL_FAILURE(act(6, MODES_IMPORT));
+  EXPECT_TRUE(wait_toast("不正确的设备码!", RED, 3000));
 }
 
 TEST_F(ModesE2eTest, EnglishPicture) {

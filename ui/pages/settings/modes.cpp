@@ -7,6 +7,8 @@
 
 #include "core/base/clock.h"
 #include "core/base/timer.h"
+#include "core/base/ui_handlers.h"
+#include "core/link/connection.h"
 #include "core/model/names.h"
 #include "core/model/param_ids.h"
 #include "core/model/param_queue.h"
@@ -16,6 +18,7 @@
 #include "core/tools/scene_file.h"
 #include "core/tools/scene_io.h"
 #include "core/tools/scene_job.h"
+#include "core/tools/scene_offline.h"
 #include "ui/pages/settings/setting.h"
 #include "ui/shell/busy_overlay.h"
 #include "ui/shell/toast.h"
@@ -163,6 +166,14 @@ void start_job_timer(const char* key, int n) {
 
 void scene_export_start(int n) {
   if (scene_job_running()) return;
+  if (!link_online) {
+    // No device: the program's own state is the scene.
+    auto contents = std::make_unique<SceneContents>();
+    scene_offline_contents(n, contents.get());
+    g_export_text = scene_document_build(n, *contents);
+    file_dialog_save(on_save_path, nullptr);
+    return;
+  }
   if (!scene_export_begin(n, tick_ms())) return;
   start_job_timer("从场景%d导出...", n);
 }
@@ -184,6 +195,13 @@ void import_loaded(const SceneLoaded& loaded) {
   const SceneCheck check = scene_document_parse(loaded.text.c_str(), contents.get());
   if (check != SCENE_OK) {
     toast_red(tr(scene_check_key(check)), scene_check_ms(check));
+    return;
+  }
+  if (!link_online) {
+    scene_offline_apply(g_import_target, *contents);
+    if (ModesState* s = built_state()) s->names[g_import_target - 1]->set_text(mode_name(g_import_target));
+    if (ui_handlers.strip_names_refreshed) ui_handlers.strip_names_refreshed();
+    toast_show(tr("导入成功!"), GREEN, 2000, nullptr, false);
     return;
   }
   if (!scene_import_begin(g_import_target, *contents, tick_ms())) {
