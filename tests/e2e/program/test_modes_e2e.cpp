@@ -360,7 +360,14 @@ TEST_F(ModesE2eTest, WithoutADeviceScenesAreTheProgramsOwnState) {
   ASSERT_TRUE(session.wait_until([] { return device_list_dialog() && device_list_dialog()->demo; }, 3000));
   ASSERT_NO_FATAL_FAILURE(click(device_list_dialog()->demo));
   ASSERT_FALSE(link_online);
+  // No current mode known: nothing is selected, and an action asks for a mode.
+  param_store[PARAM_MODE] = 0;
   ASSERT_NO_FATAL_FAILURE(open_modes());
+  for (int n = 1; n <= 16; ++n) ASSERT_FALSE(modes_button(n)->checked()) << n;
+  ASSERT_NO_FATAL_FAILURE(click(modes_action(MODES_RECALL)));
+  EXPECT_TRUE(wait_toast("请选择一个场景模式!", 0xFFE0, 1000));
+  EXPECT_EQ(recall_pending, 0);
+  EXPECT_FALSE(text_entry_typing());
   const ParamId fader = strip_fader_param(KIND_INPUT, 4);
 
   // Export writes the program's own values and names.
