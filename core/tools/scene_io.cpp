@@ -78,8 +78,10 @@ SceneLoaded scene_file_read(const std::string& path) {
 SceneSaved scene_file_write(const std::string& path, const std::string& text) {
   struct stat st{};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failed(path, "is a folder", 0);
-  const std::string temp = path + ".tmp-XXXXXX";
-  std::string name = temp;
+  // A short hidden name beside the target, so that the rename stays within one folder
+  // (and one file system) and a long target name cannot make it too long.
+  const size_t slash = path.rfind('/');
+  std::string name = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".scene-XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) return failed(path, "cannot create", errno);
   std::string bytes = text;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +68,25 @@ TEST_F(SceneIoTest, AFailedWriteReportsAndKeepsTheExistingFile) {
   }
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   if (!root) EXPECT_EQ(contents(kept), before);
+}
+
+TEST_F(SceneIoTest, ADiskThatFillsUpMidWriteLeavesTheExistingSceneWhole) {
+  const std::string kept = dir + "/kept.scn";
+  ASSERT_EQ(scene_file_write(kept, "old scene").status, SCENE_IO_OK);
+  // A file size limit fails the write part way, as a full disk would (root included).
+  struct rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const SceneSaved r = scene_file_write(kept, std::string(4096, 'n'));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(r.status, SCENE_IO_UNWRITABLE);
+  EXPECT_NE(r.reason.find("cannot write"), std::string::npos) << r.reason;
+  EXPECT_EQ(scene_file_read(kept).text, "old scene");
+  EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 1").c_str()), 0);  // no temporary left
 }
 
 TEST_F(SceneIoTest, LargeMissingAndFolderRefusedWhenRead) {
