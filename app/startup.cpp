@@ -31,6 +31,7 @@
 #include "core/link/local_probe.h"
 #include "core/link/panel_lock.h"
 #include "core/link/transport.h"
+#include "core/tools/channel_copy.h"
 #include "core/model/defaults.h"
 #include "core/model/names.h"
 #include "core/model/param_store.h"
@@ -130,6 +131,8 @@ void build_user_interface() {
   settings_pages_register();
   // The device's lock state drives the lock screen, whoever locked the panel.
   link_hooks.panel_lock_changed = lock_state_changed;
+  // A channel copy is done once the device has acknowledged all of its writes.
+  link_hooks.writes_drained = copy_writes_drained;
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
     home_names_refresh();

@@ -136,6 +136,30 @@ bool cmd_wifi(std::istringstream& args) {
   return true;
 }
 
+// "mode N": the stored mode's name; "mode N ID": one of its values; "mode N text K": one of
+// its strip names. Answered "modename N NAME", "modevalue N ID V", "modetext N K NAME".
+bool cmd_mode(std::istringstream& args) {
+  long n = 0;
+  if (!number(args, 1, SIM_MODE_COUNT, &n)) return false;
+  const SimMode* m = sim_device_mode(static_cast<int>(n));
+  std::string word;
+  if (!(args >> word)) {
+    std::printf("modename %ld %s\n", n, m->name.c_str());
+    return true;
+  }
+  if (word == "text") {
+    long k = 0;
+    if (!number(args, 0, SIM_STRIP_NAMES - 1, &k) || !at_end(args)) return false;
+    std::printf("modetext %ld %ld %s\n", n, k, m->strip_names[k].c_str());
+    return true;
+  }
+  std::istringstream id_word(word);
+  long id = 0;
+  if (!number(id_word, 0, PARAM_LAST, &id) || !at_end(args)) return false;
+  std::printf("modevalue %ld %ld %u\n", n, id, m->values[id]);
+  return true;
+}
+
 bool cmd_quit(std::istringstream& args) {
   std::string extra;
   if (args >> extra) return false;
@@ -161,6 +185,7 @@ const Command COMMANDS[] = {
     {"media", cmd_media, "media silent on|off"},
     {"lock", cmd_lock, "lock on|off"},
     {"wifi", cmd_wifi, "wifi [NAME[,NAME...]]"},
+    {"mode", cmd_mode, "mode N [ID | text K]"},
     {"quit", cmd_quit, "quit"},
 };
 

@@ -1,7 +1,9 @@
 #include "ui/pages/settings/settings_pages.h"
 
 #include "core/base/ui_handlers.h"
+#include "ui/pages/settings/copy.h"
 #include "ui/pages/settings/language.h"
+#include "ui/pages/settings/modes.h"
 #include "ui/pages/settings/network.h"
 #include "ui/pages/settings/security.h"
 #include "ui/pages/settings/setting.h"
@@ -31,6 +33,8 @@ void settings_pages_register() {
   page_register(&system_page);
   page_register(&language_page);
   page_register(&network_page);
+  page_register(&modes_page);
+  page_register(&copy_page);
   if (!page_registry[PAGE_SET_MODE]) page_register(&empty_mode_page);
   if (!page_registry[PAGE_SET_COPY]) page_register(&empty_copy_page);
 
