@@ -23,6 +23,7 @@ namespace {
 constexpr size_t OVERLAY_MAX = 64 * 1024;
 constexpr int DEPTH_MAX = 8;
 constexpr int ENTRIES_MAX = 4096;
+constexpr uint32_t READ_MAX = 16 * 1024;
 
 std::vector<uint8_t> g_volume;
 const uint8_t* g_overlay = nullptr;
@@ -59,13 +60,20 @@ int disk_control(uint8_t drive, uint8_t request, void* buffer) {
 }
 const DiskOps OVERLAY_DISK = {disk_initialize, disk_status, disk_read, disk_write, disk_control};
 
-void read_file(const std::string& path, uint32_t listed_size) {
+// Opens by path, so on a damaged volume with two entries of one name the file opened may
+// be another than the one listed: sizes are checked against the opened file only.
+void read_file(const std::string& path) {
   FatFile file;
   if (fat_open(&file, path.c_str()) != FAT_OK) return;
-  FUZZ_CHECK(fat_size(&file) == listed_size);
   static uint8_t buffer[4096];
   uint32_t total = 0;
+  // The first READ_MAX bytes in full, then a jump near the end: reading the whole font
+  // on every run would cost most of the time for little new ground.
   for (;;) {
+    if (total >= READ_MAX && fat_size(&file) - total > sizeof buffer) {
+      if (fat_seek(&file, fat_size(&file) - sizeof buffer) != FAT_OK) break;
+      total = fat_tell(&file);
+    }
     uint32_t got = 0;
     if (fat_read(&file, buffer, sizeof buffer, &got) != FAT_OK) break;
     FUZZ_CHECK(got <= sizeof buffer);
@@ -101,7 +109,7 @@ void walk(const std::string& path, int depth, int* entries) {
     if (fat_entry_is_dir(entry)) {
       if (depth < DEPTH_MAX) walk(child, depth + 1, entries);
     } else {
-      read_file(child, entry.size);
+      read_file(child);
     }
   }
   fat_closedir(&dir);
