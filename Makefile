@@ -1,9 +1,16 @@
 # make run   : installs what is missing, builds, and starts the program
 # make test  : installs what is missing, builds, and runs every test
+# make test-asan : builds every test with ASan and UBSan (LeakSanitizer on) and runs the unit, fuzz and
+#                  integration labels
+# make fuzz  : runs every fuzz target for FUZZ_SECONDS (default 60) each under libFuzzer
+FUZZ_SECONDS ?= 60
+ASAN_BUILD_DIR ?= $(BUILD_DIR)/asan
+ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+FUZZ_BUILD_DIR ?= $(BUILD_DIR)/fuzz-clang
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test clean
+.PHONY: setup build run test test-asan fuzz clean
 
 setup:
 	@scripts/setup
@@ -18,6 +25,24 @@ run: build
 test: build
 	@mkdir -p $(BUILD_DIR)/shots
 	@scripts/netns-run ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The build steps run tools of the tree (the image drawer) that are checked too; leaks are
+# looked for only while the tests run.
+test-asan: setup
+	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" >/dev/null
+	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+	@mkdir -p $(ASAN_BUILD_DIR)/shots
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz|integration' --output-on-failure -j $(JOBS)
+
+# A clang build of the core with libFuzzer and the address and undefined-behaviour
+# checkers; it takes the resource volume from the ordinary build.
+fuzz: build
+	@CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD_DIR) -G Ninja \
+	  -DTAVRO8_VOLUME_FILE=$(abspath $(BUILD_DIR))/resources/volume.img >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+	@scripts/fuzz-run $(FUZZ_BUILD_DIR) $(BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,13 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "core/base/app_state.h"
-#include "core/base/ui_handlers.h"
-#include "core/model/defaults.h"
-#include "core/model/link_groups.h"
-#include "core/model/names.h"
-#include "core/model/param_queue.h"
-#include "core/model/param_store.h"
+#include "support/model_reset.h"
 
 // Puts the whole model back to its start-up state around each test.
 class ModelTest : public ::testing::Test {
@@ -15,19 +9,5 @@ class ModelTest : public ::testing::Test {
   void SetUp() override { reset_model(); }
   void TearDown() override { reset_model(); }
 
-  static void reset_model() {
-    defaults_init();
-    param_store_load(defaults_table());
-    queue_clear(&write_queue);
-    queue_clear(&read_queue);
-    for (auto& f : write_queue.pending) f = 0;
-    for (auto& f : read_queue.pending) f = 0;
-    name_queues_clear();
-    applying_remote = dump_complete = panel_locked = local_device = false;
-    recall_pending = save_pending = 0;
-    read_finish_armed = false;
-    const int none[STRIP_COUNT] = {};
-    link_table_build(none, STRIP_COUNT);
-    ui_handlers = {};
-  }
+  static void reset_model() { model_reset(); }
 };

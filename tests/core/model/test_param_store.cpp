@@ -167,6 +167,29 @@ TEST_F(StoreTest, DcaChangesReachEveryMemberWithPartners) {
   EXPECT_EQ(param_get(input_param(3, 20)), 1200);
   param_set_linked(dca_param(0, 3), 0xFFFF);  // a mask slot propagates nothing
   EXPECT_EQ(param_get(input_param(3, 8)), 1200);
+
+  // The DCA's on switch reaches each member kind's own on slot, never its fader.
+  struct OnCase {
+    const char* member;
+    uint32_t mask;
+    ParamId on;
+    ParamId fader;
+  };
+  const OnCase on_cases[] = {
+      {"input 3", 1u << 3, input_param(3, 6), input_param(3, 8)},
+      {"output 4", 1u << (22 + 4), output_param(4, 2), output_param(4, 0)},
+      {"effect return 2", 1u << 31, effect_param(1, 1), effect_param(1, 0)},
+  };
+  for (const OnCase& c : on_cases) {
+    reset_model();
+    param_store[dca_param(0, 3)] = static_cast<uint16_t>(c.mask >> 16);
+    param_store[dca_param(0, 4)] = static_cast<uint16_t>(c.mask & 0xFFFF);
+    param_store[c.on] = 0;
+    param_store[c.fader] = 777;
+    param_set_linked(dca_param(0, 1), 1);
+    EXPECT_EQ(param_get(c.on), 1) << c.member;
+    EXPECT_EQ(param_get(c.fader), 777) << c.member;
+  }
 }
 
 TEST_F(StoreTest, PartnerTable) {

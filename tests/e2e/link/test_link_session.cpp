@@ -1,6 +1,7 @@
 // The link core (no window) against the stand-in tavro8-sim over UDP on loopback: the
 // "Connect" path and the full read, writes, pushes, the watchdog's edges, the version
-// check, frame loss, modes, the scene transfer and the settings commands.
+// check, frame loss and recovery (silence, a restarted stand-in), modes, the scene
+// transfer and the settings commands.
 //
 // The core runs in a small loop of its own: wait on LinkWakeup, the timer handler, then
 // link_service, on the real clock. Every wait is bounded.
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -606,6 +608,101 @@ TEST_F(LinkSession, FullReadCompletesThroughTenPercentLoss) {
   // lost; the second full read makes that all but impossible for the comparison.
   ASSERT_TRUE(run_until([] { return full_sync_done && !read_queue.not_empty; }, 20000, &sim));
   expect_store_equals(expected);
+}
+
+// The share of stored values (meter words aside) that equal `expected`.
+double share_equal(const uint16_t* expected) {
+  int equal = 0, total = 0;
+  for (int id = 0; id <= PARAM_LAST; ++id) {
+    if (param_is_meter(static_cast<ParamId>(id))) continue;
+    ++total;
+    equal += param_get(static_cast<ParamId>(id)) == expected[id];
+  }
+  return static_cast<double>(equal) / total;
+}
+
+TEST_F(LinkSession, LossLeavesTheFirstReadNearlyWholeAndTheResyncWhole) {
+  struct Case {
+    const char* drop;
+    double first_read_share;  // at least this share equal once the first read finished
+  };
+  for (const Case& c : {Case{"1", 1.0}, Case{"10", 0.998}}) {
+    SCOPED_TRACE(std::string("--drop ") + c.drop);
+    TearDown();
+    SetUp();
+    SimProcess sim({"--drop", c.drop});
+    ASSERT_TRUE(sim.ready());
+    uint16_t expected[PARAM_COUNT];
+    defaults_build(expected, PARAM_COUNT);
+    for (auto [id, value] : NON_DEFAULTS) {
+      ASSERT_TRUE(command(&sim, "push " + std::to_string(id) + " " + std::to_string(value)));
+      expected[id] = value;
+    }
+    device_connect(STAND_IN);
+    // The first read ends when its queue is empty: every value answered or given up
+    // after its retries.
+    ASSERT_TRUE(run_until([] { return reads_finished() >= 1 && !read_queue.not_empty; }, 20000, &sim))
+        << console_text();
+    EXPECT_GE(share_equal(expected), c.first_read_share);
+    ASSERT_TRUE(run_until([] { return full_sync_done && !read_queue.not_empty; }, 20000, &sim));
+    expect_store_equals(expected);
+  }
+}
+
+TEST_F(LinkSession, HundredFaderWritesAllReachTheStandInThroughTenPercentLoss) {
+  SimProcess sim({"--drop", "10"});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_TRUE(connect_and_settle(&sim, 30000)) << console_text();
+  // Four rounds over 25 input faders: each round's values replace the last's, and the
+  // last of every fader must be the stand-in's.
+  std::vector<std::pair<ParamId, uint16_t>> last;
+  for (int round = 0; round < 4; ++round) {
+    last.clear();
+    for (int channel = 0; channel < 25; ++channel) {
+      const ParamId fader = input_param(channel, 8);
+      const auto value = static_cast<uint16_t>(200 + 40 * round + channel);
+      param_set_linked(fader, value);
+      last.emplace_back(fader, value);
+    }
+    ASSERT_TRUE(run_until([] { return !write_queue.not_empty; }, 20000, &sim)) << "round " << round;
+  }
+  for (auto [id, value] : last) EXPECT_EQ(sim_value(&sim, id), value) << "id " << id;
+}
+
+TEST_F(LinkSession, ShortSilenceKeepsTheLinkAndCatchesUpWithinTwoSeconds) {
+  SimProcess sim({});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_TRUE(connect_and_settle(&sim));
+  ASSERT_TRUE(command(&sim, "silent on"));
+  run_for(3000, &sim);
+  const uint32_t heard_before = last_heard_ms;
+  ASSERT_TRUE(command(&sim, "silent off"));
+  ASSERT_TRUE(run_until([&] { return last_heard_ms != heard_before; }, 5000, &sim));
+  // From the first answer on, a write made now reaches the device and nothing waits.
+  const auto first_answer = SteadyClock::now();
+  const ParamId fader = input_param(2, 8);
+  param_set_linked(fader, 555);
+  ASSERT_TRUE(run_until([] { return link_online && !write_queue.not_empty && !read_queue.not_empty; }, 2000, &sim));
+  EXPECT_LE(SteadyClock::now() - first_answer, std::chrono::milliseconds(2000));
+  EXPECT_EQ(sim_value(&sim, fader), 555);
+  EXPECT_FALSE(has_event("offline"));
+}
+
+TEST_F(LinkSession, RestartedStandInIsReconnectedAndReadAgain) {
+  auto sim = std::make_unique<SimProcess>(std::vector<std::string>{});
+  ASSERT_TRUE(sim->ready());
+  ASSERT_TRUE(connect_and_settle(sim.get()));
+  sim->stop();
+  sim.reset();
+  ASSERT_TRUE(run_until([] { return has_event("offline"); }, 8000, nullptr));
+  const size_t reads_before = reads_finished();
+  sim = std::make_unique<SimProcess>(std::vector<std::string>{});
+  ASSERT_TRUE(sim->ready());
+  ASSERT_TRUE(command(sim.get(), "push 2500 42"));
+  ASSERT_TRUE(run_until([&] { return link_online && reads_finished() > reads_before && !read_queue.not_empty; },
+                        15000, sim.get()))
+      << console_text();
+  EXPECT_EQ(param_get(2500), 42);
 }
 
 TEST_F(LinkSession, ModesAreRecalledAndSavedAndTransferredAsScenes) {
