@@ -201,6 +201,10 @@ void install_recorders() {
   };
 }
 
+// Ids no comparison with the stand-in's values can hold: meter words, and 2274..2277, which
+// read back each client's own identity (filled by the device's media module).
+bool compared_id(int id) { return !param_is_meter(static_cast<ParamId>(id)) && (id < 2274 || id > 2277); }
+
 class LinkSession : public ModelTest {
  protected:
   void SetUp() override {
@@ -291,10 +295,7 @@ class LinkSession : public ModelTest {
   static void expect_store_equals(const uint16_t* expected) {
     int differences = 0;
     for (int id = 0; id <= PARAM_LAST; ++id) {
-      // 2274..2277 read back each client's own identity, filled by the device's media module.
-      const bool own_identity = id >= 2274 && id <= 2277;
-      if (param_is_meter(static_cast<ParamId>(id)) || own_identity || param_get(static_cast<ParamId>(id)) == expected[id])
-        continue;
+      if (!compared_id(id) || param_get(static_cast<ParamId>(id)) == expected[id]) continue;
       if (++differences <= 5)
         ADD_FAILURE() << "id " << id << ": " << param_get(static_cast<ParamId>(id)) << " != " << expected[id];
     }
@@ -610,11 +611,11 @@ TEST_F(LinkSession, FullReadCompletesThroughTenPercentLoss) {
   expect_store_equals(expected);
 }
 
-// The share of stored values (meter words aside) that equal `expected`.
+// The share of the compared stored values that equal `expected`.
 double share_equal(const uint16_t* expected) {
   int equal = 0, total = 0;
   for (int id = 0; id <= PARAM_LAST; ++id) {
-    if (param_is_meter(static_cast<ParamId>(id))) continue;
+    if (!compared_id(id)) continue;
     ++total;
     equal += param_get(static_cast<ParamId>(id)) == expected[id];
   }
@@ -643,6 +644,9 @@ TEST_F(LinkSession, LossLeavesTheFirstReadNearlyWholeAndTheResyncWhole) {
     // after its retries.
     ASSERT_TRUE(run_until([] { return reads_finished() >= 1 && !read_queue.not_empty; }, 20000, &sim))
         << console_text();
+    // The queue empties with the last request sent, not with its answer: let the answers
+    // still on their way land (the resync that follows starts only a second later).
+    run_for(200, &sim);
     EXPECT_GE(share_equal(expected), c.first_read_share);
     ASSERT_TRUE(run_until([] { return full_sync_done && !read_queue.not_empty; }, 20000, &sim));
     expect_store_equals(expected);
