@@ -14,6 +14,7 @@
 #include "app/main_loop.h"
 #include "assets/volume/builtin_images.h"
 #include "assets/volume/volume.h"
+#include "app/panel_wiring.h"
 #include "core/base/app_state.h"
 #include "core/base/clock.h"
 #include "core/base/console.h"
@@ -133,6 +134,8 @@ void build_user_interface() {
   link_hooks.panel_lock_changed = lock_state_changed;
   // A channel copy is done once the device has acknowledged all of its writes.
   link_hooks.writes_drained = copy_writes_drained;
+  // The console's keys, encoders and lamps.
+  panel_wiring_install();
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
     home_names_refresh();
