@@ -29,6 +29,7 @@
 #include "core/link/link_rx.h"
 #include "core/link/link_watchdog.h"
 #include "core/link/link_hooks.h"
+#include "core/link/panel.h"
 #include "core/link/local_probe.h"
 #include "core/link/panel_lock.h"
 #include "core/link/transport.h"
@@ -226,8 +227,8 @@ int app_start(int argc, char** argv) {
   // connected as if chosen in it (opening the list would drop that device again).
   if (env_config.device_address) device_connect(env_config.device_address);
   else device_list_open();
-  // The wheel turns the panel encoder of whatever page is shown.
-  encoder_bridge_set_target(page_encoder);
+  // The wheel is the panel's encoder 0: the fader layer, then the page shown.
+  encoder_bridge_set_target(panel_encoder);
   install_encoder_bridge();
   link_watchdog_start();
   return 0;
