@@ -14,6 +14,7 @@
 #include "app/main_loop.h"
 #include "assets/volume/builtin_images.h"
 #include "assets/volume/volume.h"
+#include "app/panel_wiring.h"
 #include "core/base/app_state.h"
 #include "core/base/clock.h"
 #include "core/base/console.h"
@@ -28,6 +29,7 @@
 #include "core/link/link_rx.h"
 #include "core/link/link_watchdog.h"
 #include "core/link/link_hooks.h"
+#include "core/link/panel.h"
 #include "core/link/local_probe.h"
 #include "core/link/panel_lock.h"
 #include "core/link/transport.h"
@@ -133,6 +135,8 @@ void build_user_interface() {
   link_hooks.panel_lock_changed = lock_state_changed;
   // A channel copy is done once the device has acknowledged all of its writes.
   link_hooks.writes_drained = copy_writes_drained;
+  // The console's keys, encoders and lamps.
+  panel_wiring_install();
   // Both overview pages show the strip names; they refresh once all have arrived.
   ui_handlers.strip_names_refreshed = [] {
     home_names_refresh();
@@ -223,8 +227,8 @@ int app_start(int argc, char** argv) {
   // connected as if chosen in it (opening the list would drop that device again).
   if (env_config.device_address) device_connect(env_config.device_address);
   else device_list_open();
-  // The wheel turns the panel encoder of whatever page is shown.
-  encoder_bridge_set_target(page_encoder);
+  // The wheel is the panel's encoder 0: the fader layer, then the page shown.
+  encoder_bridge_set_target(panel_encoder);
   install_encoder_bridge();
   link_watchdog_start();
   return 0;

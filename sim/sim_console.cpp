@@ -12,6 +12,7 @@
 #include "sim/sim_config.h"
 #include "sim/sim_device.h"
 #include "sim/sim_media.h"
+#include "sim/sim_panel.h"
 #include "sim/sim_push.h"
 #include "sim/sim_state.h"
 #include "sim/sim_wifi.h"
@@ -160,6 +161,12 @@ bool cmd_mode(std::istringstream& args) {
   return true;
 }
 
+bool cmd_leds(std::istringstream& args) {
+  if (!at_end(args)) return false;
+  std::printf("%s\n", sim_panel_text().c_str());
+  return true;
+}
+
 bool cmd_quit(std::istringstream& args) {
   std::string extra;
   if (args >> extra) return false;
@@ -186,6 +193,7 @@ const Command COMMANDS[] = {
     {"lock", cmd_lock, "lock on|off"},
     {"wifi", cmd_wifi, "wifi [NAME[,NAME...]]"},
     {"mode", cmd_mode, "mode N [ID | text K]"},
+    {"leds", cmd_leds, "leds"},
     {"quit", cmd_quit, "quit"},
 };
 

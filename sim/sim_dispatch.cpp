@@ -11,6 +11,7 @@
 #include "sim/sim_device.h"
 #include "sim/sim_effects.h"
 #include "sim/sim_media.h"
+#include "sim/sim_panel.h"
 #include "sim/sim_push.h"
 #include "sim/sim_scene.h"
 #include "sim/sim_state.h"
@@ -168,8 +169,9 @@ constexpr std::array<SimCommandHandler, 256> make_table() {
   for (const uint8_t scene : {CMD_SCENE_DATA_READ, CMD_SCENE_DATA_WRITE, CMD_SCENE_COMMIT, CMD_SCENE_TEXT_READ,
                               CMD_SCENE_TEXT_WRITE, CMD_SCENE_NAME_READ, CMD_SCENE_NAME_WRITE})
     table[scene] = sim_scene_frame;
+  table[CMD_PANEL_OUTPUT] = sim_panel_output;
   // Echoes of our pushes (CMD_PARAM_NOTIFY) and of panel input (CMD_PANEL_INPUT) need no
-  // answer. The indicator words (CMD_PANEL_OUTPUT) get their handler with the front panel.
+  // answer.
   return table;
 }
 
