@@ -131,6 +131,18 @@ void main_pages_set(Box* container) { g_main_pages = container; }
 
 int32_t page_open(PageId page_id, int32_t argument) { return page_container_open(g_main_pages, page_id, argument); }
 
+void page_container_forward_encoder(Box* container, int index, int delta) {
+  Box* page = nullptr;
+  const PageDescriptor* d = page_container_current(container, &page);
+  if (d && d->encoder) d->encoder(page, index, delta);
+}
+
+void page_container_forward_changed(Box* container, ParamId id, uint16_t value, uint8_t flag) {
+  Box* page = nullptr;
+  const PageDescriptor* d = page_container_current(container, &page);
+  if (d && d->param_changed) d->param_changed(page, id, value, flag);
+}
+
 const PageDescriptor* page_current(Box** page_object) { return page_container_current(g_main_pages, page_object); }
 
 PageId page_current_id() { return page_container_current_id(g_main_pages); }

@@ -73,6 +73,10 @@ Box* page_container_create(QWidget* parent, const PageId* page_ids, int count);
 int32_t page_container_open(Box* container, PageId page_id, int32_t argument);
 // The current page's descriptor and object (nullptr when none has been shown).
 const PageDescriptor* page_container_current(Box* container, Box** page_object);
+// Hand an encoder step or a parameter change on to the page a container shows (a page's
+// nested popup); nothing when it shows none or the page has no such entry.
+void page_container_forward_encoder(Box* container, int index, int delta);
+void page_container_forward_changed(Box* container, ParamId id, uint16_t value, uint8_t flag);
 PageId page_container_current_id(Box* container);
 // The object of a listed page, nullptr until it was first opened.
 Box* page_container_page(Box* container, PageId page_id);

@@ -645,20 +645,13 @@ void output_encoder(Box* page, int index, int delta) {
   if (!s) return;
   if (index == 0 && s->selected_id >= 0 && selection_group_selected(s->parts.group))
     step_param(static_cast<ParamId>(s->selected_id), delta, s->selector);
-  if (!obj_hidden(s->parts.nested)) {
-    Box* nested = nullptr;
-    const PageDescriptor* d = page_container_current(s->parts.nested, &nested);
-    if (d && d->encoder) d->encoder(nested, index, delta);
-  }
+  if (!obj_hidden(s->parts.nested)) page_container_forward_encoder(s->parts.nested, index, delta);
 }
 
 void output_changed(Box* page, ParamId id, uint16_t value, uint8_t flag) {
   output_param_changed(page, id, value);
   OutputState* s = state_of(page);
-  if (!s) return;
-  Box* nested = nullptr;
-  const PageDescriptor* d = page_container_current(s->parts.nested, &nested);
-  if (d && d->param_changed) d->param_changed(nested, id, value, flag);
+  if (s) page_container_forward_changed(s->parts.nested, id, value, flag);
 }
 
 void output_strip_name_changed(Box* page, int strip, const char* text) {
