@@ -251,9 +251,12 @@ void link_dispatch(const uint8_t* frame, int length) {
   // sent once more instead of being lost. After a lost connection the full read decides,
   // and writes left over from before it must not overwrite what the mixer holds now.
   if (command == CMD_PARAM_GET || command == CMD_PARAM_SET || command == CMD_PARAM_NOTIFY) {
-    if (link_watchdog_online())
+    if (link_watchdog_online()) {
       write_parking_resume();
-    else
+      name_parking_resume();
+    } else {
       write_parking_clear();
+      name_parking_clear();
+    }
   }
 }

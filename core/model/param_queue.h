@@ -23,7 +23,6 @@ extern ParamQueue read_queue;
 // program showing a value the mixer never got. Parked writes are queued again when the
 // device is next heard, at most WRITE_PARK_ROUNDS times per change, so a device that
 // never takes a value still costs a bounded number of frames.
-constexpr int WRITE_PARK_ROUNDS = 3;
 struct WriteParking {
   uint32_t bits[QUEUE_WORDS];
   bool any;
