@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
@@ -16,6 +17,7 @@
 #include "ui/pages/mixing/input.h"
 #include "ui/shell/page.h"
 #include "ui/toolkit/label.h"
+#include "ui/toolkit/text_box.h"
 #include "ui/toolkit/window.h"
 
 namespace {
@@ -50,6 +52,20 @@ TEST_F(ScaleE2eTest, OverviewAtOneAndAHalfIsSharpAndAClickHitsTheStripDrawnThere
   ASSERT_TRUE(session.shot("home_scale_1_5"));
   const QImage shot(QString(TAVRO8_SHOTS_DIR) + "/home_scale_1_5.png");
   EXPECT_EQ(shot.size(), QSize(1920, 1200));
+
+  // The text box takes logical coordinates too: it is drawn over the scaled rectangle.
+  const QRect box(400, 300, 240, 48);
+  text_box_show(box.x(), box.y(), box.width(), box.height(), "");
+  lay_out();
+  const QImage with_box = session.screen()->grab().toImage();
+  const QRgb base = text_box_widget()->palette().base().color().rgb();
+  const QPoint inside = QPoint(box.x() + 24, box.center().y()) * SCALE;  // clear of the centred cursor
+  const QPoint outside_right(int((box.right() + 12) * SCALE), inside.y());
+  const QPoint outside_below(inside.x(), int((box.bottom() + 12) * SCALE));
+  EXPECT_EQ(with_box.pixel(inside), base);
+  EXPECT_NE(with_box.pixel(outside_right), base);
+  EXPECT_NE(with_box.pixel(outside_below), base);
+  text_box_hide();
 
   // The name box of input 5, where it is drawn in the scaled window.
   const HomeStrip* strip = home_strip(KIND_INPUT, 4);
