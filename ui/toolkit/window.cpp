@@ -111,6 +111,8 @@ bool window_create(int width, int height) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return false;
 
+  // Wayland compositors find the installed desktop entry (name, icon) by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tavro8"));
   g_window = new MainWindow;
   g_window->setWindowIcon(window_icon());
   g_window->resize(width, height);
