@@ -31,6 +31,12 @@ void name_queue_add(NameQueue* queue, int index) {
   queue->pending[index] = pending_rearm(queue->pending[index]);
 }
 
+// A name reply that arrives while the operator's new name is still on its way is older
+// than that name: it must not replace it (the write would then carry the old name).
+bool name_write_pending(const NameQueue& queue, int index) {
+  return ((queue.mask | queue.parked) >> index) & 1u;
+}
+
 // A changed name: queued with its parking rounds restored.
 void name_write_add(NameQueue* queue, int index) {
   queue->rounds[index] = 0;
@@ -83,13 +89,13 @@ void strip_name_set(int s, const char* text) {
 
 void mode_name_store(int n, const char* text) {
   if (n < 1 || n > MODE_NAME_COUNT) return;
-  copy_name(g_mode_names[n - 1], text);
+  if (!name_write_pending(mode_name_write_queue, n - 1)) copy_name(g_mode_names[n - 1], text);
   name_queue_ack(&mode_name_read_queue, n - 1);
 }
 
 void strip_name_store(int s, const char* text) {
   if (s < 0 || s >= STRIP_NAME_COUNT) return;
-  copy_name(g_strip_names[s], text);
+  if (!name_write_pending(strip_name_write_queue, s)) copy_name(g_strip_names[s], text);
   name_queue_ack(&strip_name_read_queue, s);
 }
 

@@ -32,7 +32,8 @@ const char* strip_name(int s);
 // device. Numbers outside the table are ignored.
 void mode_name_set(int n, const char* text);
 void strip_name_set(int s, const char* text);
-// Stores a name the device reported, without queuing it; clears its read request.
+// Stores a name the device reported, without queuing it; clears its read request. A name
+// whose own change is still on its way keeps that change.
 void mode_name_store(int n, const char* text);
 void strip_name_store(int s, const char* text);
 // Fills the mode names with their start-up texts ("模式%d", translated).
