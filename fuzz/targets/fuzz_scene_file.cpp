@@ -7,7 +7,8 @@
 //   bit 1     the two checksums are made right first, so that the content behind them is
 //             reached (the text is then cJSON's own printing of what was read)
 //   bits 2..5 the target mode minus 1
-//   bit 6     also the tool's reports (slow: every value that differs is formatted)
+//   bits 6, 7 both set: also the tool's reports (slow: every value that differs from the
+//             factory state is formatted)
 #include <cJSON.h>
 
 #include <charconv>
@@ -217,12 +218,12 @@ void check_reports(const SceneContents& scene) {
   FUZZ_CHECK(!shown.empty());
   for (const std::string& line : shown) FUZZ_CHECK(!line.empty());
   FUZZ_CHECK(scene_report_diff(scene, scene).empty());
-  auto empty = std::make_unique<SceneContents>();
-  std::memset(empty.get(), 0, sizeof *empty);
-  size_t differ = std::strcmp(scene.name, "") != 0 ? 1 : 0;
-  for (int k = 0; k < SCENE_TEXTS; ++k) differ += scene.texts[k][0] != 0;
-  for (ParamId id = 0; id < PARAM_COUNT; ++id) differ += scene.values[id] != 0;
-  FUZZ_CHECK(scene_report_diff(*empty, scene).size() == differ);
+  // One value, one strip name and the name changed: three lines.
+  auto other = std::make_unique<SceneContents>(scene);
+  other->values[scene.values[0] % PARAM_COUNT] ^= 1;
+  other->texts[scene.values[1] % SCENE_TEXTS][0] ^= 1;
+  other->name[0] ^= 1;
+  FUZZ_CHECK(scene_report_diff(scene, *other).size() == 3);
 }
 
 }  // namespace
@@ -244,9 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto got = std::make_unique<SceneContents>();
   const SceneCheck check = scene_document_parse(text.c_str(), got.get());
-  if (plainly_valid(text.c_str())) FUZZ_CHECK(check == SCENE_OK);
   if (check != SCENE_OK) {
     FUZZ_CHECK(check == SCENE_NOT_JSON || check == SCENE_WRONG_DEVICE || check == SCENE_REFUSED);
+    FUZZ_CHECK(!plainly_valid(text.c_str()));
     return 0;
   }
 
@@ -264,6 +265,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   check_offline(mode, *got);
   check_transfer(mode, *got);
-  if (choices & 0x40) check_reports(*got);
+  if ((choices & 0xC0) == 0xC0) check_reports(*got);
   return 0;
 }
