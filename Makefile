@@ -4,11 +4,15 @@
 #                  integration labels
 # make install [PREFIX=/usr/local] : installs the programs, desktop entry, icon and man pages
 # make package : builds a Debian package (build/tavro8_*.deb) with CPack
-# make fuzz  : runs every fuzz target for FUZZ_SECONDS (default 60) each under libFuzzer
+# make fuzz  : runs every fuzz target for FUZZ_SECONDS (default 60) each under libFuzzer;
+#              make fuzz FUZZ_TARGETS="scene_file media" builds and runs only those
 FUZZ_SECONDS ?= 60
 ASAN_BUILD_DIR ?= $(BUILD_DIR)/asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)/fuzz-clang
+FUZZ_TARGETS ?=
+comma := ,
+FUZZ_NAMES = $(strip $(subst $(comma), ,$(FUZZ_TARGETS)))
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -50,8 +54,8 @@ test-asan: setup
 fuzz: build
 	@CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD_DIR) -G Ninja \
 	  -DTAVRO8_VOLUME_FILE=$(abspath $(BUILD_DIR))/resources/volume.img >/dev/null
-	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
-	@scripts/fuzz-run $(FUZZ_BUILD_DIR) $(BUILD_DIR) $(FUZZ_SECONDS)
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) $(if $(FUZZ_TARGETS),--target $(addprefix fuzz_,$(FUZZ_NAMES)))
+	@FUZZ_TARGETS="$(FUZZ_NAMES)" scripts/fuzz-run $(FUZZ_BUILD_DIR) $(BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -139,12 +139,12 @@ void media_poll() {
     if (active && m.disk_present) disk_pulled();
     if (active && m.audio_present) audio_pulled();
   }
-  // 2. Quiet after a user command, else the scanner's retries.
+  // 2. Quiet after a user command; the pass that ends the quiet makes no retry.
+  bool retry = true;
   if (m.user_command) {
     if (tick_elapsed(m.user_command_ms) < USER_QUIET_MS) return;
     m.user_command = false;
-  } else {
-    media_scan_retry();
+    retry = false;
   }
   // 3. The stream's packets.
   MediaItem& item = m.item;
@@ -156,5 +156,9 @@ void media_poll() {
       media_scan_item(item);
     }
   }
+  // 4. The scanner's retries, only after the answers that are here were taken: an answer
+  // that came just after 2 s must not be asked for again, or the module's second answer
+  // would be taken for the answer to the next request (a file twice, in the wrong folder).
+  if (retry) media_scan_retry();
   media_scan_wait_step();
 }

@@ -8,6 +8,6 @@ constexpr int MEDIA_STATUS_FRAME_LENGTH = 17;
 
 void media_on_status_frame(const uint8_t* frame, int length);
 
-// One pump pass: the 4 s watchdog, the quiet time after a user command, the scanner's
-// retries and the stream's packets.
+// One pump pass: the 4 s watchdog, the quiet time after a user command, the stream's
+// packets and then the scanner's retries.
 void media_poll();

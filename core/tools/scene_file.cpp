@@ -66,6 +66,12 @@ void scene_scramble(uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) bytes[i] ^= SCRAMBLE[i % sizeof SCRAMBLE];
 }
 
+std::string scene_file_text(std::string bytes) {
+  scene_scramble(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+  bytes.resize(std::strlen(bytes.c_str()));
+  return bytes;
+}
+
 std::string scene_document_build(int num, const SceneContents& scene) {
   char code[8], type[8];
   std::snprintf(code, sizeof code, "0x%04X", DEVICE_CODE);

@@ -28,6 +28,9 @@ struct SceneContents {
 
 // XORs byte i with byte i mod 128 of the scramble table; the same call unscrambles.
 void scene_scramble(uint8_t* bytes, size_t length);
+// The text a scene file's bytes hold: unscrambled, and ended at a zero byte inside (as the
+// parser would end it anyway).
+std::string scene_file_text(std::string bytes);
 
 // The compact JSON text of the scene exported from mode `num`.
 std::string scene_document_build(int num, const SceneContents& scene);

@@ -67,11 +67,8 @@ SceneLoaded scene_file_read(const std::string& path) {
   const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   if (got != bytes.size()) return out;
-  scene_scramble(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-  // A zero byte inside ends the text, as it would for the parser anyway.
-  bytes.resize(std::strlen(bytes.c_str()));
   out.status = SCENE_IO_OK;
-  out.text = std::move(bytes);
+  out.text = scene_file_text(std::move(bytes));
   return out;
 }
 

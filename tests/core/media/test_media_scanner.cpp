@@ -206,6 +206,29 @@ TEST_F(MediaScanTest, UserCommandDefersRetries) {
   EXPECT_EQ(retry[0][6], 0x02) << "the folder is listed again";
 }
 
+TEST_F(MediaScanTest, AnswerJustAfterTheRetryTimeIsTakenNotAskedForAgain) {
+  // ROOT: A (a.mp3), x.mp3. The answer for x.mp3 comes 2001 ms after its query, in the
+  // same pass that would resend it: asked again, the module's second answer would be
+  // taken as A's first file.
+  disk_.folders = {{{false, 1, "A"}, {true, 11, "x.mp3"}}, {{true, 12, "a.mp3"}}};
+  media_scan_start();
+  disk_.answer(sent_commands());
+  media_poll();
+  const auto query = sent_commands();
+  ASSERT_EQ(query.size(), 1u);
+  clock_.advance(2001);
+  disk_.answer(query);
+  media_poll();
+  const auto next = sent_commands();
+  ASSERT_EQ(next.size(), 1u) << "no resend, only the listing of A";
+  EXPECT_EQ(next[0][6], 0x02);
+  disk_.answer(next);
+  run();
+  EXPECT_EQ(files(), (Events{"file ROOT/x.mp3 11 1 1", "file A/a.mp3 12 0 1"}));
+  EXPECT_EQ(take_events().back(), "finished 2 0");
+  EXPECT_EQ(console_.text().find("retry"), std::string::npos);
+}
+
 TEST_F(MediaScanTest, OutOfNodesEndsWithReasonThree) {
   media_scan_set_alloc([]() -> MediaNode* {
     static int left = 0;

@@ -63,6 +63,22 @@ TEST(SceneFileTest, DocumentOfAFreshDeviceIsCompactAndScramblesBothWays) {
   EXPECT_EQ(std::memcmp(back.get(), scene.get(), sizeof *scene), 0);
 }
 
+TEST(SceneFileTest, FileTextEndsAtAZeroByteInside) {
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {"", ""},
+      {"{\"code\":1}", "{\"code\":1}"},
+      {std::string("{\"a\":1}\0{\"b\":2}", 15), "{\"a\":1}"},
+      {std::string("\0tail", 5), ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = c.text;
+    scene_scramble(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(scene_file_text(bytes), c.expected) << c.expected;
+  }
+}
+
 TEST(SceneFileTest, ChecksInOrderWithTheirToasts) {
   const std::string data = "0001002A";  // id 1 = 42
   const std::string texts = "[\"a\"]";
