@@ -11,6 +11,7 @@
 #include "core/link/connection.h"
 #include "core/link/link_hooks.h"
 #include "core/link/link_out.h"
+#include "core/link/link_watchdog.h"
 #include "core/link/device_commands.h"
 #include "core/link/mode_ops.h"
 #include "core/link/protocol.h"
@@ -245,5 +246,14 @@ void link_dispatch(const uint8_t* frame, int length) {
       break;
     default:
       break;
+  }
+  // The device is answering again: writes that went unanswered during a short silence are
+  // sent once more instead of being lost. After a lost connection the full read decides,
+  // and writes left over from before it must not overwrite what the mixer holds now.
+  if (command == CMD_PARAM_GET || command == CMD_PARAM_SET || command == CMD_PARAM_NOTIFY) {
+    if (link_watchdog_online())
+      write_parking_resume();
+    else
+      write_parking_clear();
   }
 }

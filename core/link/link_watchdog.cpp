@@ -91,6 +91,8 @@ void link_watchdog() {
   g_was_online = link_online;
 }
 
+bool link_watchdog_online() { return g_was_online; }
+
 void link_watchdog_reset() {
   g_was_online = false;
   timer_del(g_watchdog_timer);

@@ -12,6 +12,8 @@ constexpr unsigned RESYNC_DELAY_MS = 1000;
 void link_watchdog_start();
 // One run of the watchdog.
 void link_watchdog();
+// Whether the last watchdog run found the link online (the device heard recently).
+bool link_watchdog_online();
 // Requests every value and every name of the device.
 void full_resync();
 

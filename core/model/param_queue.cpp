@@ -7,6 +7,7 @@
 
 ParamQueue write_queue{};
 ParamQueue read_queue{};
+WriteParking write_parking{};
 bool read_finish_armed = false;
 
 bool queue_has(const ParamQueue& queue, ParamId id) {
@@ -33,11 +34,23 @@ void queue_clear(ParamQueue* queue) {
 
 namespace {
 
-// Steps one queued id; returns whether it is due. Clears its bit when it is spent.
+void park(ParamId id) {
+  if (write_parking.rounds[id] >= WRITE_PARK_ROUNDS) return;
+  write_parking.bits[id >> 5] |= 1u << (id & 31);
+  write_parking.any = true;
+}
+
+void unpark(ParamId id) { write_parking.bits[id >> 5] &= ~(1u << (id & 31)); }
+
+// Steps one queued id; returns whether it is due. Clears its bit when it is spent, and
+// parks it when the queue is the write queue.
 bool step_id(ParamQueue* queue, ParamId id) {
   bool spent = false;
   const bool due = pending_step(&queue->pending[id], &spent);
-  if (spent) queue->bits[id >> 5] &= ~(1u << (id & 31));
+  if (spent) {
+    queue->bits[id >> 5] &= ~(1u << (id & 31));
+    if (queue == &write_queue) park(id);
+  }
   return due;
 }
 
@@ -66,6 +79,38 @@ int scan(ParamQueue* queue, ParamId* due, int due_count, int examined) {
 int queue_tick(ParamQueue* queue, ParamId* due) { return scan(queue, due, 0, 0); }
 
 int write_queue_tick(ParamId* due) { return queue_tick(&write_queue, due); }
+
+void write_queue_add(ParamId id) {
+  if (id > PARAM_LAST) return;
+  write_parking.rounds[id] = 0;
+  unpark(id);
+  queue_add(&write_queue, id);
+}
+
+bool write_parked(ParamId id) { return id <= PARAM_LAST && (write_parking.bits[id >> 5] >> (id & 31)) & 1u; }
+
+int write_parking_resume() {
+  if (!write_parking.any) return 0;
+  write_parking.any = false;
+  int resumed = 0;
+  for (int word = 0; word < QUEUE_WORDS; ++word) {
+    uint32_t bits = write_parking.bits[word];
+    write_parking.bits[word] = 0;
+    while (bits) {
+      const ParamId id = static_cast<ParamId>(word * 32 + __builtin_ctz(bits));
+      bits &= bits - 1;
+      ++write_parking.rounds[id];
+      queue_add(&write_queue, id);
+      ++resumed;
+    }
+  }
+  return resumed;
+}
+
+void write_parking_clear() {
+  std::memset(write_parking.bits, 0, sizeof write_parking.bits);
+  write_parking.any = false;
+}
 
 int read_queue_tick(ParamId* due) {
   int due_count = 0;
@@ -97,6 +142,7 @@ void param_request_range(ParamId first, ParamId last) {
 void param_request_all() {
   dump_complete = false;
   read_finish_armed = true;
+  write_parking_clear();
   for (int id = 0; id <= PARAM_LAST; ++id) {
     write_queue.bits[id >> 5] &= ~(1u << (id & 31));
     param_request(static_cast<ParamId>(id));
@@ -106,12 +152,14 @@ void param_request_all() {
 void param_cancel_all() {
   queue_clear(&write_queue);
   queue_clear(&read_queue);
+  write_parking_clear();
   name_queues_clear();
 }
 
 bool param_ack_write(ParamId id, uint16_t value) {
   if (id > PARAM_LAST || param_get(id) != value) return false;
   queue_remove(&write_queue, id);
+  unpark(id);
   return true;
 }
 

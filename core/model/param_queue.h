@@ -18,6 +18,19 @@ struct ParamQueue {
 extern ParamQueue write_queue;
 extern ParamQueue read_queue;
 
+// A write whose four transmissions all went unanswered is parked instead of dropped: the
+// device may only have been silent for a moment, and dropping the write would leave the
+// program showing a value the mixer never got. Parked writes are queued again when the
+// device is next heard, at most WRITE_PARK_ROUNDS times per change, so a device that
+// never takes a value still costs a bounded number of frames.
+constexpr int WRITE_PARK_ROUNDS = 3;
+struct WriteParking {
+  uint32_t bits[QUEUE_WORDS];
+  bool any;
+  uint8_t rounds[PARAM_COUNT];  // times the id was queued again since its last change
+};
+extern WriteParking write_parking;
+
 bool queue_has(const ParamQueue& queue, ParamId id);
 // Sets the id's bit, the not-empty flag, and re-arms its flags.
 void queue_add(ParamQueue* queue, ParamId id);
@@ -29,6 +42,14 @@ void queue_clear(ParamQueue* queue);
 // ids) and returns how many are due.
 int queue_tick(ParamQueue* queue, ParamId* due);
 int write_queue_tick(ParamId* due);
+// Queues a changed value for writing: a fresh change, with its parking rounds restored.
+void write_queue_add(ParamId id);
+bool write_parked(ParamId id);
+// The device was heard again: every parked write goes back into the write queue. Returns
+// how many did.
+int write_parking_resume();
+// Forgets the parked writes (a full read or a lost connection lets the device's values win).
+void write_parking_clear();
 // The read pass steps the panel-lock id first, so a lock change is asked for at once.
 int read_queue_tick(ParamId* due);
 
@@ -38,17 +59,17 @@ void param_request(ParamId id);
 void param_request_count(ParamId first, int count);
 void param_request_range(ParamId first, ParamId last);
 // A full read: clears dump_complete, re-arms the one-time "read finished" step, drops
-// pending writes of every id and requests every id.
+// pending and parked writes of every id and requests every id.
 void param_request_all();
-// Empties both parameter queues and the four name queues.
+// Empties both parameter queues, the parked writes and the four name queues.
 void param_cancel_all();
 
 // Set by param_request_all; the dispatcher runs the "read finished" step once when the
 // read queue has drained with dump_complete set, and clears it.
 extern bool read_finish_armed;
 
-// The device acknowledged (id, value): the write leaves the queue when the store still
-// holds that value. Returns whether it left.
+// The device acknowledged (id, value): the write leaves the queue (and the parked writes)
+// when the store still holds that value. Returns whether it left.
 bool param_ack_write(ParamId id, uint16_t value);
 // The device reported (id, value), as a reply or a push: stored without propagation,
 // and the read request is satisfied. Returns false for ids above the store.

@@ -32,7 +32,7 @@ namespace {
 void store_and_queue(ParamId id, uint16_t value) {
   param_store[id] = value;
   param_indicator_update(id);
-  queue_add(&write_queue, id);
+  write_queue_add(id);
 }
 
 // First id and slot count of a strip kind.

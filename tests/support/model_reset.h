@@ -16,6 +16,7 @@ inline void model_reset() {
   queue_clear(&read_queue);
   for (auto& f : write_queue.pending) f = 0;
   for (auto& f : read_queue.pending) f = 0;
+  write_parking = {};
   name_queues_clear();
   applying_remote = dump_complete = panel_locked = local_device = false;
   recall_pending = save_pending = 0;

@@ -285,6 +285,38 @@ TEST_F(LinkTest, FullReadFinishesOnceWhenTheQueueDrains) {
   EXPECT_TRUE(strip_name_read_queue.not_empty);
 }
 
+TEST_F(LinkTest, AnswersSendParkedWritesAgainOnlyWhileTheLinkHolds) {
+  const ParamId fader = input_param(3, 8);
+  auto park_a_write = [&](uint16_t value) {
+    param_set(fader, value);
+    for (int tick = 0; tick < 30; ++tick) {
+      clock.advance(20);
+      link_service();
+    }
+    fake_link::take_sent();
+    ASSERT_TRUE(write_parked(fader));
+  };
+  // Online: the next answer puts the write back, and it leaves on the same pass.
+  receive(fake_link::pairs(CMD_PARAM_GET, {{1, 0}}));
+  link_watchdog();
+  park_a_write(700);
+  receive(fake_link::pairs(CMD_PARAM_NOTIFY, {{1, 0}}));
+  const auto sent = fake_link::take_sent();
+  ASSERT_EQ(sent.size(), 2u);  // the echo of the push, then the write
+  EXPECT_EQ(sent[1], fake_link::pairs(CMD_PARAM_SET, {{fader, 700}}));
+  receive(fake_link::pairs(CMD_PARAM_SET, {{fader, 700}}));
+  EXPECT_FALSE(queue_has(write_queue, fader));
+
+  // After the link was lost the device's values win: the write is forgotten.
+  park_a_write(701);
+  clock.advance(LINK_SILENCE_MS);
+  link_watchdog();
+  ASSERT_FALSE(link_watchdog_online());
+  receive(fake_link::pairs(CMD_PARAM_GET, {{1, 0}}));
+  EXPECT_FALSE(write_parked(fader));
+  EXPECT_FALSE(queue_has(write_queue, fader));
+}
+
 TEST_F(LinkTest, WatchdogEdgesOverlayAndResync) {
   link_watchdog();
   EXPECT_TRUE(queue_has(read_queue, PARAM_KEEPALIVE));

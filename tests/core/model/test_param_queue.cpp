@@ -34,6 +34,55 @@ TEST_F(QueueTest, AnUnansweredIdIsSentFourTimesFirstTickThenEverySixth) {
   EXPECT_EQ(write_queue.pending[id], 0);
 }
 
+// Runs write ticks until the queue is drained; returns how many transmissions left.
+int drain_writes() {
+  int sent = 0;
+  for (int tick = 0; tick < 100 && write_queue.not_empty; ++tick) sent += static_cast<int>(tick_write().size());
+  return sent;
+}
+
+TEST_F(QueueTest, AnUnansweredWriteIsParkedAndSentAgainWhenTheDeviceIsHeard) {
+  const ParamId id = input_param(0, 8);
+  param_set(id, 5);
+  EXPECT_EQ(drain_writes(), 4);
+  EXPECT_TRUE(write_parked(id));
+  // Each time the device is heard again the write gets four more transmissions, three
+  // times per change; then it leaves for good, as a value the device never takes must.
+  for (int round = 1; round <= WRITE_PARK_ROUNDS; ++round) {
+    EXPECT_EQ(write_parking_resume(), 1) << round;
+    EXPECT_EQ(drain_writes(), 4) << round;
+  }
+  EXPECT_FALSE(write_parked(id));
+  EXPECT_EQ(write_parking_resume(), 0);
+  // A new change starts afresh.
+  param_set(id, 6);
+  drain_writes();
+  EXPECT_TRUE(write_parked(id));
+}
+
+TEST_F(QueueTest, ParkedWritesLeaveOnALateAcknowledgementAFullReadOrACancel) {
+  const ParamId a = input_param(0, 8), b = input_param(1, 8);
+  const struct {
+    const char* name;
+    void (*act)(ParamId a);
+    bool b_stays;
+  } cases[] = {
+      {"late ack of a", [](ParamId a) { param_ack_write(a, param_get(a)); }, true},
+      {"full read", [](ParamId) { param_request_all(); }, false},
+      {"cancel", [](ParamId) { param_cancel_all(); }, false},
+  };
+  for (const auto& c : cases) {
+    param_set(a, 7);
+    param_set(b, 8);
+    drain_writes();
+    c.act(a);
+    EXPECT_FALSE(write_parked(a)) << c.name;
+    EXPECT_EQ(write_parked(b), c.b_stays) << c.name;
+    EXPECT_EQ(write_parking_resume(), c.b_stays ? 1 : 0) << c.name;
+    param_cancel_all();
+  }
+}
+
 TEST_F(QueueTest, PendingFlagsStepByStep) {
   // countdown in bits 0..2, retries in 3..5, 6..7 untouched throughout.
   uint8_t flags = pending_rearm(0xC7);

@@ -678,7 +678,11 @@ TEST_F(LinkSession, ShortSilenceKeepsTheLinkAndCatchesUpWithinTwoSeconds) {
   ASSERT_TRUE(sim.ready());
   ASSERT_TRUE(connect_and_settle(&sim));
   ASSERT_TRUE(command(&sim, "silent on"));
+  // A change made during the silence outlives its four transmissions and is not lost.
+  const ParamId during = input_param(1, 8);
+  param_set_linked(during, 444);
   run_for(3000, &sim);
+  ASSERT_FALSE(queue_has(write_queue, during));
   const uint32_t heard_before = last_heard_ms;
   ASSERT_TRUE(command(&sim, "silent off"));
   ASSERT_TRUE(run_until([&] { return last_heard_ms != heard_before; }, 5000, &sim));
@@ -689,6 +693,7 @@ TEST_F(LinkSession, ShortSilenceKeepsTheLinkAndCatchesUpWithinTwoSeconds) {
   ASSERT_TRUE(run_until([] { return link_online && !write_queue.not_empty && !read_queue.not_empty; }, 2000, &sim));
   EXPECT_LE(SteadyClock::now() - first_answer, std::chrono::milliseconds(2000));
   EXPECT_EQ(sim_value(&sim, fader), 555);
+  EXPECT_EQ(sim_value(&sim, during), 444);
   EXPECT_FALSE(has_event("offline"));
 }
 
