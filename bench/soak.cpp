@@ -46,6 +46,13 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int SAMPLE_MS = 30000;
 constexpr int WARM_UP_MS = 60000;            // growth counts from the first minute on
 constexpr double GROWTH_LIMIT_KB = 1024;
+// AddressSanitizer keeps freed memory in its quarantine (up to 256 MB) before reusing it:
+// resident memory grows by design there, so a sanitizer build reports it unjudged.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MEMORY_JUDGED = false;
+#else
+constexpr bool MEMORY_JUDGED = true;
+#endif
 constexpr uint16_t FADER_LEVEL_MAX = 1200;  // 0 .. the top of the fader's travel
 
 // What the program writes: the overview's inputs and the main output. The stand-in pushes
@@ -130,7 +137,7 @@ class Soak {
   // Waits for the link to settle, then compares every written value with the stand-in's.
   bool compare(long* lost, long* compared);
   void report(int minutes, unsigned seed, long lost, long compared) const;
-  bool memory_flat() const { return growth_max_kb() < GROWTH_LIMIT_KB; }
+  bool memory_flat() const { return !MEMORY_JUDGED || growth_max_kb() < GROWTH_LIMIT_KB; }
   bool meters_moved() const { return meters_.word_changes > 0 && meters_.bar_changes > 0; }
 
  private:
@@ -329,7 +336,8 @@ void Soak::report(int minutes, unsigned seed, long lost, long compared) const {
   std::printf("  %-44s %8.1f MB\n", "after 1 minute", minute / 1024);
   std::printf("  %-44s %8.1f MB\n", "at the end", end / 1024);
   std::printf("  %-44s %8.0f kB (largest %.0f kB; limit %.0f kB)  %s\n", "growth after the first minute",
-              end - minute, growth_max_kb(), GROWTH_LIMIT_KB, memory_flat() ? "PASS" : "FAIL");
+              end - minute, growth_max_kb(), GROWTH_LIMIT_KB,
+              !MEMORY_JUDGED ? "not judged (AddressSanitizer's quarantine)" : memory_flat() ? "PASS" : "FAIL");
   std::printf("  %-44s %8ld (%ld through the model, %ld drags)\n", "writes made by the bench",
               model_writes_ + drags_, model_writes_, drags_);
   std::printf("  %-44s %8ld\n", "writes sent (new values on the wire)", c.sent);
