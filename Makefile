@@ -2,15 +2,18 @@
 # make test  : installs what is missing, builds, and runs every test
 # make test-asan : builds every test with ASan and UBSan (LeakSanitizer on) and runs the unit, fuzz and
 #                  integration labels
+# make install [PREFIX=/usr/local] : installs the programs, desktop entry, icon and man pages
+# make package : builds a Debian package (build/tavro8_*.deb) with CPack
 # make fuzz  : runs every fuzz target for FUZZ_SECONDS (default 60) each under libFuzzer
 FUZZ_SECONDS ?= 60
 ASAN_BUILD_DIR ?= $(BUILD_DIR)/asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)/fuzz-clang
 BUILD_DIR ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan fuzz clean
+.PHONY: setup build run test test-asan fuzz install package clean
 
 setup:
 	@scripts/setup
@@ -25,6 +28,12 @@ run: build
 test: build
 	@mkdir -p $(BUILD_DIR)/shots
 	@scripts/netns-run ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # The build steps run tools of the tree (the image drawer) that are checked too; leaks are
 # looked for only while the tests run.

@@ -22,6 +22,7 @@
 #include "core/base/env_config.h"
 #include "core/base/options.h"
 #include "core/base/settings_file.h"
+#include "core/base/settings_paths.h"
 #include "core/base/timer.h"
 #include "core/base/ui_handlers.h"
 #include "core/link/connection.h"
@@ -175,6 +176,9 @@ int app_start(int argc, char** argv) {
   // Every diagnostic line reaches a redirected log as soon as it is complete.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+  // An installed program keeps its settings and preset files in the user's XDG folders.
+  settings_paths_setup([](const char* name) -> const char* { return std::getenv(name); });
+
   preset_file_sync(PRESET_FILE_NAME);
 
   // A peer that closes its end must not kill the process through a write.
@@ -211,6 +215,7 @@ int app_start(int argc, char** argv) {
   // keep the decimal point whatever language the desktop uses.
   std::setlocale(LC_NUMERIC, "C");
 
+  window_scale_apply(env_config.scale, SCREEN_WIDTH, SCREEN_HEIGHT);
   if (!window_create(SCREEN_WIDTH, SCREEN_HEIGHT)) return -1;
   window_set_title("TAVRO8");
   // From here on an interrupt or a termination request closes the program like its window.

@@ -16,8 +16,13 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <QFile>
+
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include "core/view/app_icon.h"
 
 namespace {
 
@@ -695,13 +700,52 @@ QImage disc_tonearm() {
   return image;
 }
 
+// The program's icon for the desktop, from the same table as the window icon: PNGs in the
+// hicolor theme's sizes and the SVG, under OUTPUT_DIR/hicolor/.
+QImage app_icon(int size) {
+  QImage image = blank(size, size);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.scale(size / double(APP_ICON_GRID), size / double(APP_ICON_GRID));
+  size_t count = 0;
+  const AppIconRect* rects = app_icon_rects(&count);
+  for (size_t i = 0; i < count; ++i) {
+    p.setBrush(QColor::fromRgb(rects[i].rgb));
+    p.drawRoundedRect(QRectF(rects[i].x, rects[i].y, rects[i].width, rects[i].height), rects[i].radius,
+                      rects[i].radius);
+  }
+  return image;
+}
+
+int write_app_icons() {
+  for (int size : {48, 128, 256}) {
+    const QByteArray folder = QByteArray::number(size) + "x" + QByteArray::number(size);
+    save(app_icon(size), ("hicolor/" + folder + "/apps/tavro8.png").constData());
+  }
+  const QString svg_path = g_root + "/hicolor/scalable/apps/tavro8.svg";
+  QDir().mkpath(QFileInfo(svg_path).path());
+  QFile svg(svg_path);
+  const std::string text = app_icon_svg();
+  if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      svg.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    std::fprintf(stderr, "image_gen: cannot write %s\n", qPrintable(svg_path));
+    ++g_failures;
+  }
+  return g_failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--app-icon") == 0) {
+    g_root = QString::fromLocal8Bit(argv[2]);
+    return write_app_icons();
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: image_gen OUTPUT_DIR\n");
+    std::fprintf(stderr, "usage: image_gen OUTPUT_DIR | --app-icon OUTPUT_DIR\n");
     return 2;
   }
   g_root = QString::fromLocal8Bit(argv[1]);

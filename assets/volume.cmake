@@ -28,7 +28,9 @@ set(TAVRO8_FONT_LICENCE ${CMAKE_SOURCE_DIR}/assets/font/LICENSE-wqy-microhei.txt
 set(TAVRO8_CHARS ${TAVRO8_RES_DIR}/font_chars.txt)
 set(TAVRO8_IMAGES_STAMP ${TAVRO8_RES_DIR}/images.stamp)
 
-add_executable(tavro8_image_gen ${CMAKE_SOURCE_DIR}/assets/image_gen.cpp)
+# The icon table is shared with the window icon (core/view/app_icon, Qt-free).
+add_executable(tavro8_image_gen ${CMAKE_SOURCE_DIR}/assets/image_gen.cpp ${CMAKE_SOURCE_DIR}/core/view/app_icon.cpp)
+target_include_directories(tavro8_image_gen PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tavro8_image_gen PRIVATE Qt6::Gui)
 
 add_custom_command(

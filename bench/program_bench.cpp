@@ -108,12 +108,18 @@ bool program_connect(ProgramSession& session, int read_timeout_ms, ConnectTimes*
   session.click(d->connect);
   if (device_list_is_open()) return fail("\"Connect\" did not connect");
 
-  if (!session.wait_until([&] { return session.console_text().find("read finished!", printed) != std::string::npos; },
-                          read_timeout_ms))
+  // The overlay comes at the next watchdog run and goes with the next full read to finish:
+  // when the first read is slower than that run, it comes and goes while the first read
+  // is still being waited for, so it is watched from the click on.
+  bool seen = false;
+  if (!session.wait_until(
+          [&] {
+            seen = seen || loading_overlay() != nullptr;
+            return session.console_text().find("read finished!", printed) != std::string::npos;
+          },
+          read_timeout_ms))
     return fail("no \"read finished!\"");
   times->read_finished = SteadyClock::now();
-  // The overlay comes at the next watchdog run and goes with the second full read.
-  bool seen = false;
   if (!session.wait_until(
           [&] {
             seen = seen || loading_overlay() != nullptr;

@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <cmath>
+#include <cstdlib>
+
 EnvConfig env_config;
 
 namespace {
@@ -68,6 +71,19 @@ bool env_config_parse(EnvLookup lookup, EnvConfig* config, std::string* error) {
       return false;
     }
     result.device_address = address;
+  }
+
+  if (const char* value = lookup_value(lookup, "TAVRO8_SCALE")) {
+    // Decimal point only, whatever the locale: the variable is written the same everywhere.
+    const std::string v = trim(value);
+    const bool digits = !v.empty() && v.find_first_not_of("0123456789.") == std::string::npos &&
+                        v.find('.') == v.rfind('.') && v != ".";
+    const double scale = digits ? std::strtod(v.c_str(), nullptr) : 0;
+    if (!digits || !(scale >= SCALE_MIN && scale <= SCALE_MAX)) {
+      *error = std::string("TAVRO8_SCALE='") + value + "' is not a scale (use a number from 0.5 to 4, such as 1.5 or 2)";
+      return false;
+    }
+    result.scale = scale;
   }
 
   *config = result;

@@ -9,6 +9,8 @@
 //   TAVRO8_SCAN       comma-separated IPv4 addresses discovery sends to, instead of the
 //                     broadcast addresses of the local networks
 //   TAVRO8_DEVICE     IPv4 address connected at start as if chosen in the device list
+//   TAVRO8_SCALE      factor by which the whole screen is drawn larger (0.5 .. 4; default:
+//                     chosen from the primary screen's size)
 // An empty variable counts as unset.
 
 enum TransportKind : uint8_t {
@@ -26,6 +28,7 @@ struct EnvConfig {
   std::string serial_path = SERIAL_DEFAULT_PATH;
   std::vector<uint32_t> scan_addresses;  // host byte order; empty: use the local networks
   uint32_t device_address = 0;           // host byte order; 0: none
+  double scale = 0;                      // 0: chosen from the screen
 };
 
 // Looks a variable up; returns nullptr when unset.
@@ -37,6 +40,10 @@ bool env_config_parse(EnvLookup lookup, EnvConfig* config, std::string* error);
 
 // The configuration in force (filled at start-up).
 extern EnvConfig env_config;
+
+// The range of TAVRO8_SCALE.
+constexpr double SCALE_MIN = 0.5;
+constexpr double SCALE_MAX = 4.0;
 
 // Parses one dotted-quad IPv4 address into host byte order.
 bool env_parse_ipv4(const std::string& text, uint32_t* address);

@@ -41,7 +41,11 @@ void each_pair(const uint8_t* frame, int length, Fn fn) {
 }
 
 void hand_over_all(const uint8_t* frame, int length, int pushed) {
-  each_pair(frame, length, [pushed](uint16_t id, uint16_t value) { param_hand_over(id, value, pushed); });
+  each_pair(frame, length, [pushed](uint16_t id, uint16_t value) {
+    // A reply older than the operator's change still on its way was not stored.
+    if (!pushed && param_write_pending(id)) return;
+    param_hand_over(id, value, pushed);
+  });
 }
 
 // The name text of a name reply: the bytes after the number, up to the CRC.
@@ -183,8 +187,10 @@ void link_dispatch(const uint8_t* frame, int length) {
   const uint8_t* p = frame + PAYLOAD;
   const int payload = length - 5;
 
-  if ((command == CMD_PARAM_NOTIFY || command == CMD_PARAM_GET) && length >= PAIRS_MIN_LENGTH)
+  if (command == CMD_PARAM_NOTIFY && length >= PAIRS_MIN_LENGTH)
     each_pair(frame, length, [](uint16_t id, uint16_t value) { param_report_value(id, value); });
+  if (command == CMD_PARAM_GET && length >= PAIRS_MIN_LENGTH)
+    each_pair(frame, length, [](uint16_t id, uint16_t value) { param_report_reply(id, value); });
 
   switch (command) {
     case CMD_IDENTIFY:
@@ -251,9 +257,12 @@ void link_dispatch(const uint8_t* frame, int length) {
   // sent once more instead of being lost. After a lost connection the full read decides,
   // and writes left over from before it must not overwrite what the mixer holds now.
   if (command == CMD_PARAM_GET || command == CMD_PARAM_SET || command == CMD_PARAM_NOTIFY) {
-    if (link_watchdog_online())
+    if (link_watchdog_online()) {
       write_parking_resume();
-    else
+      name_parking_resume();
+    } else {
       write_parking_clear();
+      name_parking_clear();
+    }
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/base/crc16.h"
+#include "core/base/settings_paths.h"
 #include "core/model/effects.h"
 #include "core/model/param_layout.h"
 
@@ -123,7 +124,9 @@ bool file_holds_records(const std::string& path, const uint8_t* record) {
 bool preset_file_sync(const char* file_name) {
   static uint8_t record[PRESET_RECORD_SIZE];
   preset_record_build(record);
-  const std::string path = std::string(temp_folder()) + "/" + file_name;
+  // An installed program keeps the file in its cache folder, a build-tree one in the temporary folder.
+  const std::string& cache = settings_cache_folder();
+  const std::string path = (cache.empty() ? std::string(temp_folder()) : cache) + "/" + file_name;
   if (file_holds_records(path, record)) return true;
 
   // Written beside the file and renamed over it, so a reader never sees half a file.

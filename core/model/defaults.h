@@ -22,9 +22,10 @@ constexpr size_t PRESET_FILE_SIZE = PRESET_RECORD_SIZE * PRESET_RECORD_COUNT;
 
 // One record: the defaults little-endian, "Factory", CRC-16 of bytes 0..8189 at 8190.
 void preset_record_build(uint8_t record[PRESET_RECORD_SIZE]);
-// Makes `file_name` in the temporary folder ($TMPDIR, else /tmp) hold exactly the
-// current defaults, writing only when it does not. Returns false when the file had to
-// be written and could not be.
+// Makes `file_name` in the temporary folder ($TMPDIR, else /tmp), or in the cache folder
+// of an installed program (settings_cache_folder), hold exactly the current defaults,
+// writing only when it does not. Returns false when the file had to be written and
+// could not be.
 bool preset_file_sync(const char* file_name);
 // The temporary folder.
 const char* temp_folder();

@@ -8,9 +8,9 @@
 #include "core/model/pending.h"
 #include "core/text/translate.h"
 
-NameQueue mode_name_write_queue{};
+NameQueue mode_name_write_queue{.parks = true};
 NameQueue mode_name_read_queue{};
-NameQueue strip_name_write_queue{};
+NameQueue strip_name_write_queue{.parks = true};
 NameQueue strip_name_read_queue{};
 
 namespace {
@@ -31,12 +31,45 @@ void name_queue_add(NameQueue* queue, int index) {
   queue->pending[index] = pending_rearm(queue->pending[index]);
 }
 
+// A name reply that arrives while the operator's new name is still on its way is older
+// than that name: it must not replace it (the write would then carry the old name).
+bool name_write_pending(const NameQueue& queue, int index) {
+  return ((queue.mask | queue.parked) >> index) & 1u;
+}
+
+// A changed name: queued with its parking rounds restored.
+void name_write_add(NameQueue* queue, int index) {
+  queue->rounds[index] = 0;
+  queue->parked &= ~(uint64_t{1} << index);
+  name_queue_add(queue, index);
+}
+
 }  // namespace
 
 void name_queue_ack(NameQueue* queue, int index) {
   if (index < 0 || index >= 64) return;
   queue->mask &= ~(uint64_t{1} << index);
+  queue->parked &= ~(uint64_t{1} << index);
   if (index < STRIP_NAME_COUNT) queue->pending[index] &= PENDING_KEEP;
+}
+
+int name_parking_resume() {
+  int resumed = 0;
+  for (NameQueue* q : {&mode_name_write_queue, &strip_name_write_queue}) {
+    for (int i = 0; q->parked; ++i) {
+      if (!((q->parked >> i) & 1u)) continue;
+      q->parked &= ~(uint64_t{1} << i);
+      ++q->rounds[i];
+      name_queue_add(q, i);
+      ++resumed;
+    }
+  }
+  return resumed;
+}
+
+void name_parking_clear() {
+  mode_name_write_queue.parked = 0;
+  strip_name_write_queue.parked = 0;
 }
 
 const char* mode_name(int n) { return (n >= 1 && n <= MODE_NAME_COUNT) ? g_mode_names[n - 1] : ""; }
@@ -45,24 +78,24 @@ const char* strip_name(int s) { return (s >= 0 && s < STRIP_NAME_COUNT) ? g_stri
 void mode_name_set(int n, const char* text) {
   if (n < 1 || n > MODE_NAME_COUNT) return;
   copy_name(g_mode_names[n - 1], text);
-  name_queue_add(&mode_name_write_queue, n - 1);
+  name_write_add(&mode_name_write_queue, n - 1);
 }
 
 void strip_name_set(int s, const char* text) {
   if (s < 0 || s >= STRIP_NAME_COUNT) return;
   copy_name(g_strip_names[s], text);
-  name_queue_add(&strip_name_write_queue, s);
+  name_write_add(&strip_name_write_queue, s);
 }
 
 void mode_name_store(int n, const char* text) {
   if (n < 1 || n > MODE_NAME_COUNT) return;
-  copy_name(g_mode_names[n - 1], text);
+  if (!name_write_pending(mode_name_write_queue, n - 1)) copy_name(g_mode_names[n - 1], text);
   name_queue_ack(&mode_name_read_queue, n - 1);
 }
 
 void strip_name_store(int s, const char* text) {
   if (s < 0 || s >= STRIP_NAME_COUNT) return;
-  copy_name(g_strip_names[s], text);
+  if (!name_write_pending(strip_name_write_queue, s)) copy_name(g_strip_names[s], text);
   name_queue_ack(&strip_name_read_queue, s);
 }
 
@@ -83,6 +116,7 @@ void name_queues_clear() {
   for (NameQueue* q : {&mode_name_write_queue, &mode_name_read_queue, &strip_name_write_queue, &strip_name_read_queue}) {
     q->mask = 0;
     q->not_empty = false;
+    q->parked = 0;
   }
 }
 
@@ -95,7 +129,10 @@ int name_queue_tick(NameQueue* queue, int count) {
     if (!((queue->mask >> i) & 1u) || pending_retries(queue->pending[i]) == 0) continue;
     bool spent = false;
     const bool due = pending_step(&queue->pending[i], &spent);
-    if (spent) queue->mask &= ~(uint64_t{1} << i);
+    if (spent) {
+      queue->mask &= ~(uint64_t{1} << i);
+      if (queue->parks && queue->rounds[i] < WRITE_PARK_ROUNDS) queue->parked |= uint64_t{1} << i;
+    }
     if (due) return i;
   }
   return -1;

@@ -172,3 +172,14 @@ bool param_report_value(ParamId id, uint16_t value) {
   applying_remote = false;
   return true;
 }
+
+bool param_write_pending(ParamId id) { return queue_has(write_queue, id) || write_parked(id); }
+
+bool param_report_reply(ParamId id, uint16_t value) {
+  if (id > PARAM_LAST) return false;
+  if (param_write_pending(id)) {
+    queue_remove(&read_queue, id);
+    return false;
+  }
+  return param_report_value(id, value);
+}

@@ -23,7 +23,6 @@ extern ParamQueue read_queue;
 // program showing a value the mixer never got. Parked writes are queued again when the
 // device is next heard, at most WRITE_PARK_ROUNDS times per change, so a device that
 // never takes a value still costs a bounded number of frames.
-constexpr int WRITE_PARK_ROUNDS = 3;
 struct WriteParking {
   uint32_t bits[QUEUE_WORDS];
   bool any;
@@ -71,6 +70,13 @@ extern bool read_finish_armed;
 // The device acknowledged (id, value): the write leaves the queue (and the parked writes)
 // when the store still holds that value. Returns whether it left.
 bool param_ack_write(ParamId id, uint16_t value);
+// Whether a change of the id is still on its way to the device (queued or parked).
+bool param_write_pending(ParamId id);
 // The device reported (id, value), as a reply or a push: stored without propagation,
 // and the read request is satisfied. Returns false for ids above the store.
 bool param_report_value(ParamId id, uint16_t value);
+// A reply to a read request: as param_report_value, except that a reply for an id whose
+// change is still on its way is older than that change and only satisfies the request
+// (storing it would replace the operator's value and the write would then carry the old
+// one). Returns whether the value was stored.
+bool param_report_reply(ParamId id, uint16_t value);

@@ -14,3 +14,7 @@ constexpr int pending_countdown(uint8_t flags) { return flags & 7; }
 // One retry step: returns whether the entry is due now and updates the flags; *spent is
 // set when no retries remain afterwards (the entry then leaves its queue).
 bool pending_step(uint8_t* flags, bool* spent);
+
+// Times an unanswered write (parameter or name) is queued again when the device is heard
+// after a silence, per change.
+constexpr int WRITE_PARK_ROUNDS = 3;

@@ -65,6 +65,8 @@ bool ProgramSession::start(const ProgramOptions& options) {
   setenv("TMPDIR", scratch_.c_str(), 1);
   set_env("TAVRO8_SCAN", STAND_IN_ADDRESS);
   for (const char* name : {"TAVRO8_DEVICE", "TAVRO8_TRANSPORT", "TAVRO8_SERIAL"}) unsetenv(name);
+  // Pictures and pointer positions at the logical size unless a test asks for a scale.
+  set_env("TAVRO8_SCALE", "1");
   for (const auto& [name, value] : options.env) set_env(name, value);
   if (options.language && !settings_set_language(options.language)) {
     error_ = "cannot write the settings file";

@@ -10,9 +10,14 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+// Qt's global scale factor (what QT_SCALE_FACTOR sets) has no public setter that works
+// once the application exists, and the screen must be known to choose the scale.
+#include <QtGui/private/qhighdpiscaling_p.h>
+
 #include "core/base/app_state.h"
 #include "core/base/encoder.h"
 #include "core/base/keypad.h"
+#include "core/base/screen_scale.h"
 
 namespace {
 
@@ -68,8 +73,28 @@ class InputFilter : public QObject {
 
 MainWindow* g_window = nullptr;
 InputFilter* g_filter = nullptr;
+double g_scale = 1.0;
 
 }  // namespace
+
+double window_scale_apply(double requested, int width, int height) {
+  QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+  if (!screen) return g_scale;
+  double scale = requested;
+  if (scale <= 0) {
+    const QRect area = screen->availableGeometry();
+    scale = screen_scale_pick(area.width(), area.height(), width, height);
+  }
+  // A factor the user gave Qt already (QT_SCALE_FACTOR) stays; ours comes on top of it.
+  bool given = false;
+  const double qt_factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+  const double base = (given && qt_factor > 0) ? qt_factor : 1.0;
+  if (scale != g_scale) QHighDpiScaling::setGlobalFactor(base * scale);
+  g_scale = scale;
+  return scale;
+}
+
+double window_scale() { return g_scale; }
 
 bool window_should_maximise(QSize screen, QSize client) {
   return screen.width() < client.width() || screen.height() < client.height();
@@ -86,6 +111,8 @@ bool window_create(int width, int height) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return false;
 
+  // Wayland compositors find the installed desktop entry (name, icon) by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tavro8"));
   g_window = new MainWindow;
   g_window->setWindowIcon(window_icon());
   g_window->resize(width, height);

@@ -14,6 +14,14 @@ QWidget* window_main();
 QWidget* window_screen();
 void window_set_title(const char* title);
 
+// Draws everything larger by `requested` (0: the largest step at which the window of
+// width x height still fits the primary screen's available area; core/base/screen_scale).
+// Qt's own high-DPI scaling does it, so pointer positions, the text box and pictures keep
+// their logical coordinates. Call before the first window exists. Returns the scale.
+double window_scale_apply(double requested, int width, int height);
+// The scale in force (1 until window_scale_apply).
+double window_scale();
+
 // The window opens at its normal size when the primary screen holds it, else maximised.
 bool window_should_maximise(QSize screen, QSize client);
 // Top-left corner that centres a frame of `frame` size on `screen`.

@@ -43,10 +43,16 @@ TEST(EnvConfig, ParsesEveryVariable) {
     ASSERT_TRUE(env_config_parse(fake_lookup, &c, &error));
     EXPECT_EQ(c.transport, kind);
   }
-  g_env = {{"TAVRO8_TRANSPORT", ""}, {"TAVRO8_SCAN", ""}};  // empty counts as unset
+  for (auto [text, scale] : {std::pair{"1.5", 1.5}, {" 2 ", 2.0}, {"0.5", 0.5}, {"4", 4.0}, {"1.25", 1.25}}) {
+    g_env = {{"TAVRO8_SCALE", text}};
+    ASSERT_TRUE(env_config_parse(fake_lookup, &c, &error)) << error;
+    EXPECT_EQ(c.scale, scale) << text;
+  }
+  g_env = {{"TAVRO8_TRANSPORT", ""}, {"TAVRO8_SCAN", ""}, {"TAVRO8_SCALE", ""}};  // empty counts as unset
   ASSERT_TRUE(env_config_parse(fake_lookup, &c, &error));
   EXPECT_EQ(c.transport, TRANSPORT_UDP);
   EXPECT_TRUE(c.scan_addresses.empty());
+  EXPECT_EQ(c.scale, 0.0);
 }
 
 TEST(EnvConfig, BadValuesAreRefusedWithTheReasonAndLeaveTheConfigAlone) {
@@ -62,6 +68,15 @@ TEST(EnvConfig, BadValuesAreRefusedWithTheReasonAndLeaveTheConfigAlone) {
       {"TAVRO8_SCAN", "127.0.0.256", "127.0.0.256"},
       {"TAVRO8_DEVICE", "1.2.3", "TAVRO8_DEVICE"},
       {"TAVRO8_DEVICE", "0.0.0.0", "TAVRO8_DEVICE"},
+      {"TAVRO8_SCALE", "1,5", "use a number from 0.5 to 4"},
+      {"TAVRO8_SCALE", "0", "TAVRO8_SCALE='0'"},
+      {"TAVRO8_SCALE", "5", "TAVRO8_SCALE='5'"},
+      {"TAVRO8_SCALE", "-2", "TAVRO8_SCALE"},
+      {"TAVRO8_SCALE", "1.5x", "TAVRO8_SCALE"},
+      {"TAVRO8_SCALE", "1.2.3", "TAVRO8_SCALE"},
+      {"TAVRO8_SCALE", "nan", "TAVRO8_SCALE"},
+      {"TAVRO8_SCALE", "1e0", "TAVRO8_SCALE"},
+      {"TAVRO8_SCALE", ".", "TAVRO8_SCALE"},
   };
   for (const Case& c : cases) {
     g_env = {{c.name, c.value}};

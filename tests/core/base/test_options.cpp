@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/options.h"
+#include "core/base/usage_text.h"
 
 namespace {
 
@@ -91,6 +92,34 @@ TEST(OptionsParseInt, DecimalPrefixWithSign) {
       {"-99999999999", -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(options_parse_int(c.text), c.value) << (c.text ? c.text : "(null)");
+}
+
+TEST(OptionsInfo, HelpAndVersionAreFoundAmongOptionsButNotAsValues) {
+  struct Case {
+    std::vector<std::string> args;
+    InfoRequest request;
+  } cases[] = {
+      {{}, INFO_NONE},
+      {{"--help"}, INFO_HELP},
+      {{"--version"}, INFO_VERSION},
+      {{"-gbar", "0", "--version", "--help"}, INFO_VERSION},  // the first one wins
+      {{"-ps", "--help"}, INFO_NONE},                         // the value of -ps
+      {{"-log6951", "--version", "--help"}, INFO_HELP},
+      {{"-help"}, INFO_NONE},                                 // refused later as unknown
+      {{"--helpme", "help"}, INFO_NONE},
+  };
+  for (const Case& c : cases) {
+    const Argv a(c.args);
+    EXPECT_EQ(usage_info_request(a.argc(), a.argv()), c.request) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(OptionsInfo, UsageNamesEveryOptionAndVariable) {
+  const std::string text = usage_text();
+  for (const char* word : {"-mkdef", "-wdc", "-ps N", "-pr N", "-gbar N", "-log6951 N", "--help", "--version",
+                           "TAVRO8_TRANSPORT", "TAVRO8_SERIAL", "TAVRO8_SCAN", "TAVRO8_DEVICE", "TAVRO8_SCENE_FILE",
+                           "TAVRO8_SCALE"})
+    EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/link/link_watchdog.h"
 #include "core/link/mode_ops.h"
 #include "core/link/protocol.h"
+#include "core/link/pumps.h"
 #include "core/link/scene_transfer.h"
 #include "core/link/transport.h"
 #include "core/text/translate.h"
@@ -160,6 +161,39 @@ TEST_F(LinkTest, NameRepliesOutOfRangeAreIgnoredAndLongOnesCut) {
   EXPECT_EQ(g_rec.events, (std::vector<std::string>{"mode 3 abcdefghijklmnopqrstuvwxyzabcde"}));
   receive(fake_link::frame(CMD_STRIP_NAME_GET, {39, 'V', 'o', 'x'}));
   EXPECT_STREQ(strip_name(39), "Vox");
+}
+
+TEST_F(LinkTest, AReplyOlderThanAChangeOnItsWayNeitherReplacesNorRevertsIt) {
+  const ParamId fader = input_param(4, 8);
+  param_request(fader);
+  param_set(fader, 700);
+  receive(fake_link::pairs(CMD_PARAM_GET, {{fader, 500}}));
+  EXPECT_EQ(param_get(fader), 700);
+  EXPECT_FALSE(queue_has(read_queue, fader));  // the request is answered all the same
+  EXPECT_TRUE(g_rec.changes.empty());
+  // The write carries the operator's value, and its acknowledgement ends it.
+  write_pump();  // due now unless the pass of the reply already sent it
+  std::vector<Bytes> writes;
+  for (const Bytes& f : fake_link::take_sent())
+    if (f[2] == CMD_PARAM_SET) writes.push_back(f);
+  EXPECT_EQ(writes, (std::vector<Bytes>{fake_link::pairs(CMD_PARAM_SET, {{fader, 700}})}));
+  receive(fake_link::pairs(CMD_PARAM_SET, {{fader, 700}}));
+  receive(fake_link::pairs(CMD_PARAM_GET, {{fader, 500}}));
+  EXPECT_EQ(param_get(fader), 500);  // with nothing on its way the device's value counts again
+  // A push is the device's newer state and always counts.
+  param_set(fader, 710);
+  receive(fake_link::pairs(CMD_PARAM_NOTIFY, {{fader, 720}}));
+  EXPECT_EQ(param_get(fader), 720);
+
+  // Names alike: a rename is not undone by the answer to an earlier read.
+  strip_names_request_all();
+  strip_name_set(6, "Kick");
+  mode_name_set(2, "Show");
+  receive(fake_link::frame(CMD_STRIP_NAME_GET, {6, 'C', 'H', '7'}));
+  receive(fake_link::frame(CMD_MODE_NAME_GET, {2, 'M', '2'}));
+  EXPECT_STREQ(strip_name(6), "Kick");
+  EXPECT_STREQ(mode_name(2), "Show");
+  EXPECT_FALSE(strip_name_read_queue.mask >> 6 & 1u);
 }
 
 TEST_F(LinkTest, DeviceInformationAndChangeResults) {

@@ -234,6 +234,30 @@ TEST_F(QueueTest, NameQueuesSendOneNamePerTick) {
   EXPECT_FALSE(strip_name_read_queue.not_empty);
 }
 
+TEST_F(QueueTest, UnansweredNameWritesAreParkedLikeValuesButReadsAreNot) {
+  auto sends = [](NameQueue* queue) {
+    int n = 0;
+    for (int tick = 0; tick < 40; ++tick) n += name_queue_tick(queue, STRIP_NAME_COUNT) >= 0;
+    return n;
+  };
+  strip_name_set(5, "Kick");
+  mode_names_request_all();
+  EXPECT_EQ(sends(&strip_name_write_queue), 4);
+  EXPECT_EQ(strip_name_write_queue.parked, uint64_t{1} << 5);
+  EXPECT_EQ(mode_name_read_queue.parked, 0u);
+  for (int round = 1; round <= WRITE_PARK_ROUNDS; ++round) {
+    EXPECT_EQ(name_parking_resume(), 1) << round;
+    EXPECT_EQ(sends(&strip_name_write_queue), 4) << round;
+  }
+  EXPECT_EQ(name_parking_resume(), 0);
+  // A late acknowledgement ends the parking of a fresh change.
+  mode_name_set(2, "Show");
+  sends(&mode_name_write_queue);
+  ASSERT_EQ(mode_name_write_queue.parked, uint64_t{1} << 1);
+  name_queue_ack(&mode_name_write_queue, 1);
+  EXPECT_EQ(name_parking_resume(), 0);
+}
+
 TEST_F(QueueTest, NamesAreCutToThirtyOneBytesOnACharacterBoundary) {
   tr_init(tr_builtin_packs);
   tr_select("zh-cn");

@@ -191,11 +191,45 @@ TEST(Program, MkdefWritesThePresetFileBeforeAnyWindowExists) {
 }
 
 TEST(Program, BadEnvironmentIsRefusedWithStatusTwo) {
-  Env env = OFFSCREEN;
-  env["TAVRO8_TRANSPORT"] = "carrier-pigeon";
-  const ProgramRun r = run_program({}, env);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("TAVRO8_TRANSPORT='carrier-pigeon'"), std::string::npos) << r.err;
+  struct Case {
+    const char* name;
+    const char* value;
+  } cases[] = {{"TAVRO8_TRANSPORT", "carrier-pigeon"}, {"TAVRO8_SCALE", "1,5"}, {"TAVRO8_SCALE", "9"}};
+  for (const Case& c : cases) {
+    Env env = OFFSCREEN;
+    env[c.name] = c.value;
+    const ProgramRun r = run_program({}, env);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.err.find(std::string(c.name) + "='" + c.value + "'"), std::string::npos) << r.err;
+  }
+}
+
+// --help and --version answer without a display and before anything starts; any other
+// unknown option, long ones included, is still refused.
+TEST(Program, HelpAndVersionAnswerAndEndWithStatusZero) {
+  const Env no_display = {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  struct Case {
+    std::vector<std::string> args;
+    Env env;
+    int status;
+    const char* starts;    // the output begins so
+    const char* mentions;  // and holds this
+  } cases[] = {
+      {{"--help"}, no_display, 0, "usage: tavro8 ", "TAVRO8_SCALE"},
+      {{"-gbar", "0", "--help"}, no_display, 0, "usage: tavro8 ", "-log6951 N"},
+      {{"--version"}, no_display, 0, "tavro8 v1.0.", "\n"},
+      {{"--verbose"}, OFFSCREEN, 1, "local device: false", "unknow parameter '--verbose'!\n"},
+      {{"-help"}, OFFSCREEN, 1, "local device: false", "unknow parameter '-help'!\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = run_program(c.args, c.env);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << r.err;
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "");
+    }
+  }
 }
 
 }  // namespace
