@@ -23,6 +23,7 @@
 #include "core/base/options.h"
 #include "core/base/settings_file.h"
 #include "core/base/settings_paths.h"
+#include "core/base/timer.h"
 #include "core/base/ui_handlers.h"
 #include "core/link/connection.h"
 #include "core/link/dispatcher.h"
@@ -251,6 +252,9 @@ void app_stop() {
   window_destroy();
   delete g_application;
   g_application = nullptr;
+  // One-shots still pending (a status text to clear, a message to take down) belong to
+  // the screen just destroyed: they must neither run nor outlive it.
+  timer_delete_all();
 }
 
 int app_main(int argc, char** argv) {

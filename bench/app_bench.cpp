@@ -19,9 +19,6 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
-#include <dlfcn.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -45,6 +41,7 @@
 #include "core/model/step_tables.h"
 #include "core/model/value_format.h"
 #include "core/view/mixer_strips.h"
+#include "program_bench.h"
 #include "support/program_session.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/shell/device_list.h"
@@ -67,27 +64,19 @@ using SteadyClock = std::chrono::steady_clock;
 std::atomic<int> g_timed_write_id{-1};
 std::atomic<int64_t> g_write_sent_ns{0};
 
-bool frame_writes(const uint8_t* frame, size_t length, int id) {
-  if (length < 7 || frame[0] != 0x80 || frame[2] != CMD_PARAM_SET) return false;
-  for (size_t at = 3; at + 4 <= length - 2; at += 4)
-    if (((frame[at] << 8) | frame[at + 1]) == id) return true;
-  return false;
+// Notes when a write of the timed id leaves the socket.
+void note_timed_write(const uint8_t* bytes, size_t length) {
+  const int id = g_timed_write_id.load(std::memory_order_relaxed);
+  if (id < 0) return;
+  for (const auto& [written, value] : datagram_param_sets(bytes, length)) {
+    if (written != id) continue;
+    g_write_sent_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch()).count());
+    return;
+  }
 }
 
 }  // namespace
-
-// The program's own sendto calls resolve to this one in this executable: it notes when a
-// write of the timed id leaves, then hands the datagram to the C library.
-extern "C" ssize_t sendto(int fd, const void* buffer, size_t length, int flags, const sockaddr* to, socklen_t size) {
-  using SendTo = ssize_t (*)(int, const void*, size_t, int, const sockaddr*, socklen_t);
-  static const auto next = reinterpret_cast<SendTo>(dlsym(RTLD_NEXT, "sendto"));
-  const ssize_t sent = next(fd, buffer, length, flags, to, size);
-  const int id = g_timed_write_id.load(std::memory_order_relaxed);
-  if (sent > 0 && id >= 0 && frame_writes(static_cast<const uint8_t*>(buffer), length, id))
-    g_write_sent_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              std::chrono::steady_clock::now().time_since_epoch()).count());
-  return sent;
-}
 
 namespace {
 
@@ -171,42 +160,12 @@ bool measure_connection(ProgramSession& session, Figures* out) {
   if (!session.wait_until([] { return g_watch->any_painted; }, 5000)) return fail("nothing was painted", session);
   (*out)["first_frame_ms"] = ms_between(t0, SteadyClock::now());
 
-  DeviceListDialog* d = nullptr;
-  if (!session.wait_until(
-          [&] {
-            d = device_list_dialog();
-            return d && obj_child_count(d->list) > 0;
-          },
-          5000))
-    return fail("the device list did not show the stand-in", session);
-  (*out)["listed_ms"] = ms_between(t0, SteadyClock::now());
-  session.run_for(60);  // laid out and painted, as a person would see it before clicking
-  session.click(obj_child(d->list, 0));
-  const size_t printed = session.console_text().size();
-  const SteadyClock::time_point clicked = SteadyClock::now();
-  session.click(d->connect);
-  if (device_list_is_open()) return fail("\"Connect\" did not connect", session);
-
-  // The overlay comes at the next watchdog run and goes with the next full read to finish:
-  // when the first read is slower than that run, it comes and goes while the first read
-  // is still being waited for, so it is watched from the click on.
-  bool seen = false;
-  if (!session.wait_until(
-          [&] {
-            seen = seen || loading_overlay() != nullptr;
-            return session.console_text().find("read finished!", printed) != std::string::npos;
-          },
-          10000))
-    return fail("no \"read finished!\"", session);
-  (*out)["read_finished_ms"] = ms_between(clicked, SteadyClock::now());
-  if (!session.wait_until(
-          [&] {
-            seen = seen || loading_overlay() != nullptr;
-            return seen && loading_overlay() == nullptr && top_bar_online(top_bar());
-          },
-          10000))
-    return fail("the loading overlay did not come and go", session);
-  (*out)["live_ms"] = ms_between(clicked, SteadyClock::now());
+  ConnectTimes times;
+  std::string error;
+  if (!program_connect(session, 10000, &times, &error)) return fail(error.c_str(), session);
+  (*out)["listed_ms"] = ms_between(t0, times.listed);
+  (*out)["read_finished_ms"] = ms_between(times.clicked, times.read_finished);
+  (*out)["live_ms"] = ms_between(times.clicked, times.live);
   return true;
 }
 
@@ -290,60 +249,21 @@ bool measure_press_to_frame(ProgramSession& session, Figures* out) {
   return true;
 }
 
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return s(usage.ru_utime) + s(usage.ru_stime);
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when missing.
-double status_kb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  const std::string prefix = std::string(field) + ":";
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(prefix, 0) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr);
-  return -1;
-}
-
-// What the overview's meters did: its meter words as the store holds them and its bars.
-struct MeterWatch {
-  std::vector<uint16_t> words;
-  std::vector<int32_t> bars;
-  long word_changes = 0;
-  long bar_changes = 0;
-
-  void sample() {
-    std::vector<uint16_t> w;
-    for (int i = 0; i < HOME_METER_POLL_COUNT; ++i) w.push_back(param_get(HOME_METER_POLL[i]));
-    std::vector<int32_t> b;
-    for (int i = 0; i < HOME_STRIP_COUNT; ++i)
-      for (const LevelMeter* m : home_strip(HOME_STRIPS[i].kind, HOME_STRIPS[i].channel)->meters)
-        if (m) b.push_back(meter_value(m));
-    if (w.size() == words.size())
-      for (size_t i = 0; i < w.size(); ++i) word_changes += w[i] != words[i];
-    if (b.size() == bars.size())
-      for (size_t i = 0; i < b.size(); ++i) bar_changes += b[i] != bars[i];
-    words = std::move(w);
-    bars = std::move(b);
-  }
-};
-
 bool measure_cpu_and_memory(ProgramSession& session, Figures* out) {
   // The overview, opened as the operator does (its button), with its meters running.
-  session.click(top_bar_button(top_bar(), TOP_BAR_HOME));
-  session.step();
+  std::string error;
+  const bool opened = program_open_overview(session, &error);
   Box* page = nullptr;
   const PageDescriptor* shown = page_current(&page);
   std::printf("page %s\n", shown ? shown->name : "none");
-  if (page_current_id() != PAGE_HOME || !home_meters_running()) return fail("the overview's meters do not run", session);
+  if (!opened) return fail(error.c_str(), session);
   MeterWatch watch;
   session.after_step = [&watch] { watch.sample(); };
   session.run_for(500);  // the bars rise to the levels
   if (watch.bar_changes == 0) return fail("the overview's bars do not move", session);
   watch.word_changes = watch.bar_changes = 0;
 
-  const double cpu0 = cpu_seconds();
+  const double cpu0 = process_cpu_seconds();
   const SteadyClock::time_point wall0 = SteadyClock::now();
   long passes = 0;
   session.after_step = [&watch, &passes] {
@@ -352,9 +272,9 @@ bool measure_cpu_and_memory(ProgramSession& session, Figures* out) {
   };
   session.run_for(CPU_WINDOW_MS);
   const double wall = ms_between(wall0, SteadyClock::now()) / 1000;
-  (*out)["cpu_share_pct"] = 100 * (cpu_seconds() - cpu0) / wall;
-  (*out)["rss_mb"] = status_kb("VmRSS") / 1024;
-  (*out)["rss_peak_mb"] = status_kb("VmHWM") / 1024;
+  (*out)["cpu_share_pct"] = 100 * (process_cpu_seconds() - cpu0) / wall;
+  (*out)["rss_mb"] = process_status_kb("VmRSS") / 1024;
+  (*out)["rss_peak_mb"] = process_status_kb("VmHWM") / 1024;
   (*out)["cpu_window_s"] = wall;
   (*out)["loop_passes_per_s"] = static_cast<double>(passes) / wall;
   (*out)["meter_word_changes_per_s"] = static_cast<double>(watch.word_changes) / wall;
@@ -373,6 +293,7 @@ int child_main(int argc, char** argv, bool full) {
   PaintWatch watch;
   g_watch = &watch;
   app.installEventFilter(&watch);
+  datagram_watch.sent = note_timed_write;
   Figures figures;
   figures["qapplication_ms"] = qt_ms;
   bool ok = false;

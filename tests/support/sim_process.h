@@ -25,6 +25,12 @@ class SimProcess {
   // Takes in what it printed since the last look, without waiting (a caller that runs
   // for long keeps the pipes from filling up this way).
   void collect() { pump(0); }
+  // Forgets what it printed so far, so that a caller running for hours keeps its memory
+  // flat; positions in output() taken before are void.
+  void forget_output() {
+    out_.clear();
+    err_.clear();
+  }
   // Everything it printed so far (standard output, then standard error on demand).
   const std::string& output() const { return out_; }
   const std::string& errors() const { return err_; }

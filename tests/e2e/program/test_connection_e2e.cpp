@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/base/clock.h"
+#include "core/base/timer.h"
 #include "core/link/connection.h"
 #include "core/link/link_watchdog.h"
 #include "core/link/transport.h"
@@ -81,6 +82,18 @@ TEST_F(ProgramTest, ConnectsToTheListedStandInByRealClicks) {
   EXPECT_EQ(loading_shot, nullptr) << "the loading overlay was never pictured";
   EXPECT_EQ(loading_overlay(), nullptr);
   EXPECT_TRUE(top_bar_online(top_bar()));
+}
+
+// A one-shot still pending when the program stops (the copy page's "done" text to clear,
+// a network message to take down) neither runs into the destroyed screen nor outlives it.
+TEST_F(ProgramTest, StopEndsEveryTimerStillPending) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  static bool ran = false;
+  call_later([](void*, void*) { ran = true; }, nullptr, nullptr, 0);
+  session.stop();
+  EXPECT_EQ(timer_count(), 0);
+  timer_handler();
+  EXPECT_FALSE(ran);
 }
 
 TEST_F(ProgramTest, PushedFadersMoveTheTopBarMiniBars) {
