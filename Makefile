@@ -2,6 +2,7 @@
 # make test  : installs what is missing, builds, and runs every test
 # make test-asan : builds every test with ASan and UBSan (LeakSanitizer on) and runs the unit, fuzz and
 #                  integration labels
+# make test-asan-core : the same for the unit and fuzz labels only (the core; part of CI)
 # make install [PREFIX=/usr/local] : installs the programs, desktop entry, icon and man pages
 # make package : builds a Debian package (build/tavro8_*.deb) with CPack
 # make fuzz  : runs every fuzz target for FUZZ_SECONDS (default 60) each under libFuzzer;
@@ -17,7 +18,7 @@ BUILD_DIR ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-asan fuzz install package clean
+.PHONY: setup build run test test-asan test-asan-core fuzz install package clean
 
 setup:
 	@scripts/setup
@@ -48,6 +49,13 @@ test-asan: setup
 	@mkdir -p $(ASAN_BUILD_DIR)/shots
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz|integration' --output-on-failure -j $(JOBS)
+
+test-asan-core: setup
+	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" >/dev/null
+	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target tavro8_core_checks
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz' --output-on-failure -j $(JOBS)
 
 # A clang build of the core with libFuzzer and the address and undefined-behaviour
 # checkers; it takes the resource volume from the ordinary build.
