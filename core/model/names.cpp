@@ -8,9 +8,17 @@
 #include "core/model/pending.h"
 #include "core/text/translate.h"
 
-NameQueue mode_name_write_queue{.parks = true};
+namespace {
+NameQueue parking_queue() {
+  NameQueue queue{};
+  queue.parks = true;
+  return queue;
+}
+}  // namespace
+
+NameQueue mode_name_write_queue = parking_queue();
 NameQueue mode_name_read_queue{};
-NameQueue strip_name_write_queue{.parks = true};
+NameQueue strip_name_write_queue = parking_queue();
 NameQueue strip_name_read_queue{};
 
 namespace {
