@@ -67,7 +67,9 @@ TEST_F(SceneIoTest, AFailedWriteReportsAndKeepsTheExistingFile) {
     if (c.fails) EXPECT_FALSE(r.reason.empty());
   }
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
-  if (!root) EXPECT_EQ(contents(kept), before);
+  if (!root) {
+    EXPECT_EQ(contents(kept), before);
+  }
 }
 
 TEST_F(SceneIoTest, ADiskThatFillsUpMidWriteLeavesTheExistingSceneWhole) {
