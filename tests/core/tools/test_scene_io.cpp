@@ -64,7 +64,9 @@ TEST_F(SceneIoTest, AFailedWriteReportsAndKeepsTheExistingFile) {
     SCOPED_TRACE(c.path);
     const SceneSaved r = scene_file_write(c.path, "new scene");
     EXPECT_EQ(r.status == SCENE_IO_UNWRITABLE, c.fails);
-    if (c.fails) EXPECT_FALSE(r.reason.empty());
+    if (c.fails) {
+      EXPECT_FALSE(r.reason.empty());
+    }
   }
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   if (!root) {
