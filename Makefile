@@ -17,6 +17,9 @@ FUZZ_NAMES = $(strip $(subst $(comma), ,$(FUZZ_TARGETS)))
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+# Most integration tests wait on the stand-in or the program's timers rather than compute,
+# and each has a network of its own, so the tests run with more jobs than cores.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 
 .PHONY: setup build run test test-asan test-asan-core fuzz install package clean
 
@@ -32,7 +35,7 @@ run: build
 
 test: build
 	@mkdir -p $(BUILD_DIR)/shots
-	@scripts/netns-run ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@scripts/netns-run ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
@@ -48,7 +51,7 @@ test-asan: setup
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@mkdir -p $(ASAN_BUILD_DIR)/shots
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz|integration' --output-on-failure -j $(JOBS)
+	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz|integration' --output-on-failure -j $(TEST_JOBS)
 
 test-asan-core: setup
 	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
