@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,11 +27,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr const char* STAND_IN_ADDRESS = "127.0.0.2";
 constexpr int SIM_ANSWER_MS = 2000;
 
-void set_env(const std::string& name, const std::string& value) {
-  if (value.empty()) unsetenv(name.c_str());
-  else setenv(name.c_str(), value.c_str(), 1);
-}
-
 // Whether a whole line starting with `word` appears in `text` at or after `from`.
 bool line_from(const std::string& text, size_t from, const char* word) {
   for (size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1))
@@ -41,6 +37,16 @@ bool line_from(const std::string& text, size_t from, const char* word) {
 }  // namespace
 
 ProgramSession::~ProgramSession() { stop(); }
+
+void ProgramSession::set_env(const std::string& name, const std::string& value) {
+  const bool saved = std::any_of(saved_env_.begin(), saved_env_.end(), [&](const auto& e) { return e.first == name; });
+  if (!saved) {
+    const char* old = std::getenv(name.c_str());
+    saved_env_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  if (value.empty()) unsetenv(name.c_str());
+  else setenv(name.c_str(), value.c_str(), 1);
+}
 
 bool ProgramSession::start(const ProgramOptions& options) {
   sim_ = std::make_unique<SimProcess>(options.sim_args);
@@ -62,9 +68,9 @@ bool ProgramSession::start(const ProgramOptions& options) {
     error_ = "cannot enter the scratch folder";
     return false;
   }
-  setenv("TMPDIR", scratch_.c_str(), 1);
+  set_env("TMPDIR", scratch_);
   set_env("TAVRO8_SCAN", STAND_IN_ADDRESS);
-  for (const char* name : {"TAVRO8_DEVICE", "TAVRO8_TRANSPORT", "TAVRO8_SERIAL"}) unsetenv(name);
+  for (const char* name : {"TAVRO8_DEVICE", "TAVRO8_TRANSPORT", "TAVRO8_SERIAL"}) set_env(name, "");
   // Pictures and pointer positions at the logical size unless a test asks for a scale.
   set_env("TAVRO8_SCALE", "1");
   for (const auto& [name, value] : options.env) set_env(name, value);
@@ -103,6 +109,12 @@ void ProgramSession::stop() {
     std::filesystem::remove_all(scratch_, ignored);
   }
   scratch_.clear();
+  // The next session in this process starts from the environment the test had.
+  for (auto e = saved_env_.rbegin(); e != saved_env_.rend(); ++e) {
+    if (e->second) setenv(e->first.c_str(), e->second->c_str(), 1);
+    else unsetenv(e->first.c_str());
+  }
+  saved_env_.clear();
 }
 
 void ProgramSession::take_sim_output() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,8 @@ class ProgramSession {
 
  private:
   void take_sim_output();
+  // Sets (an empty value: unsets) a variable of the environment, keeping its old value for stop().
+  void set_env(const std::string& name, const std::string& value);
 
   std::unique_ptr<SimProcess> sim_;
   std::unique_ptr<ConsoleCapture> console_;
@@ -83,4 +86,5 @@ class ProgramSession {
   std::chrono::steady_clock::time_point app_start_time_;
   bool started_ = false;
   std::string error_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
 };
