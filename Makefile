@@ -2,6 +2,8 @@
 # make test  : installs what is missing, builds, and runs every test
 # make test-asan : builds every test with ASan and UBSan (LeakSanitizer on) and runs the unit, fuzz and
 #                  integration labels
+# make test-stress : the integration tests three times with twice the jobs while busy loops load
+#                    every core (a test that needs a quiet machine fails here)
 # make test-asan-core : the same for the unit and fuzz labels only (the core; part of CI)
 # make install [PREFIX=/usr/local] : installs the programs, desktop entry, icon and man pages
 # make package : builds a Debian package (build/tavro8_*.deb) with CPack
@@ -21,7 +23,7 @@ JOBS ?= $(shell nproc)
 # and each has a network of its own, so the tests run with more jobs than cores.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 
-.PHONY: setup build run test test-asan test-asan-core fuzz install package clean
+.PHONY: setup build run test test-stress test-asan test-asan-core fuzz install package clean
 
 setup:
 	@scripts/setup
@@ -36,6 +38,10 @@ run: build
 test: build
 	@mkdir -p $(BUILD_DIR)/shots
 	@scripts/netns-run ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
+
+test-stress: build
+	@mkdir -p $(BUILD_DIR)/shots
+	@scripts/stress-run $(BUILD_DIR) $$(( $(TEST_JOBS) * 2 ))
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
