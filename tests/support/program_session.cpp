@@ -1,17 +1,22 @@
 #include "support/program_session.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "core/base/clock.h"
+#include "core/model/param_queue.h"
 #include "core/base/settings_file.h"
 #include "ui/toolkit/obj.h"
 #include "ui/toolkit/window.h"
@@ -25,6 +30,14 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* STAND_IN_ADDRESS = "127.0.0.2";
+constexpr int ADVANCE_STEP_MS = 50;  // at most this much program time per pass of advance()
+
+// The program's clock: the real one plus the time that tests skipped with advance().
+std::atomic<uint32_t> g_skipped_ms{0};
+uint32_t session_tick() {
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch());
+  return static_cast<uint32_t>(now.count()) + g_skipped_ms.load();
+}
 constexpr int SIM_ANSWER_MS = 2000;
 
 // Whether a whole line starting with `word` appears in `text` at or after `from`.
@@ -85,6 +98,8 @@ bool ProgramSession::start(const ProgramOptions& options) {
   argv_.clear();
   for (std::string& a : argv_text_) argv_.push_back(a.data());
   argv_.push_back(nullptr);
+  g_skipped_ms = 0;
+  clock_set_source(session_tick);
   app_start_time_ = SteadyClock::now();
   const int status = app_start(static_cast<int>(argv_text_.size()), argv_.data());
   if (status != 0) {
@@ -98,6 +113,7 @@ bool ProgramSession::start(const ProgramOptions& options) {
 void ProgramSession::stop() {
   if (started_) app_stop();
   started_ = false;
+  clock_set_source(nullptr);
   console_.reset();
   if (sim_) sim_->stop();
   if (!old_cwd_.empty() && chdir(old_cwd_.c_str()) != 0) {
@@ -145,6 +161,29 @@ bool ProgramSession::wait_until(const std::function<bool()>& condition, int time
 void ProgramSession::run_for(int ms) {
   const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
   while (SteadyClock::now() < end) step();
+}
+
+bool ProgramSession::advance_until(const std::function<bool()>& condition, int ms) {
+  const uint32_t from = tick_ms();
+  while (!condition()) {
+    const uint32_t passed = tick_elapsed(from);
+    if (passed >= static_cast<uint32_t>(ms)) return false;
+    // While reads or writes wait for their answers the clock keeps real time, so the
+    // retry rules see the stand-in answer as fast as it does.
+    if (write_queue.not_empty || read_queue.not_empty) {
+      step();
+      continue;
+    }
+    g_skipped_ms += std::min(static_cast<uint32_t>(ms) - passed, static_cast<uint32_t>(ADVANCE_STEP_MS));
+    // A posted event ends the pass's wait at once: the timers due by the new time run.
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::User));
+    step();
+  }
+  return true;
+}
+
+void ProgramSession::advance(int ms) {
+  advance_until([] { return false; }, ms);
 }
 
 bool ProgramSession::sim_command(const std::string& line) {
