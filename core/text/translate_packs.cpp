@@ -77,6 +77,7 @@ const TrPair TABLE_EN[] = {
     {"已连接", "CONNECTED"},
     {"密码不能大于8个字符.", "Password length must not exceed 8 characters."},
     {"密码不能包含空格.", "Password cannot contain spaces."},
+    {"密码不能包含控制字符.", "Password cannot contain control characters."},
     {"两次输入的密码不一致. 请重试.", "Passwords do not match. Please try again."},
     {"修改密码", "Change Password"},
     {"当前密码:", "Current Password:"},
