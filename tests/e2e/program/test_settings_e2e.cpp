@@ -533,7 +533,7 @@ TEST_F(SettingsE2eTest, NetworkCommandsTakeNoControlCharactersAndForgetTheKey) {
   // Typed: the field keeps what it had, without a message, as for a bad address.
   for (int f : {NET_AP_SSID, NET_AP_KEY}) {
     const std::string before = text_of(network_field(f));
-    for (const char* bad : {"Stage\nSTA_KEY=injected1", "Stage\r", "\x1b[2Jtypedkey7"}) {
+    for (const char* bad : {"Stage\tSTA_KEY=injected1", "Stage\x7f", "\x1b[2Jtypedkey7"}) {
       ASSERT_NO_FATAL_FAILURE(paste_into(network_field(f), bad));
       EXPECT_EQ(text_of(network_field(f)), before) << f << " " << testing::PrintToString(bad);
     }

@@ -172,6 +172,7 @@ TEST_F(LockScreenTest, PasswordsWithControlCharactersAreRefusedWhereTyped) {
     ASSERT_NO_FATAL_FAILURE(type_into(field, c.text));
     Box* toast = toast_label();
     ASSERT_TRUE(toast);
+    EXPECT_TRUE(shown(toast));
     EXPECT_EQ(text_of(toast), tr("密码不能包含控制字符."));
     EXPECT_EQ(toast->style_prop(STYLE_TEXT_COLOR), COLOR_RED);
     EXPECT_TRUE(text_entry_typing());
