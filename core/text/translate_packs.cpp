@@ -77,7 +77,6 @@ const TrPair TABLE_EN[] = {
     {"已连接", "CONNECTED"},
     {"密码不能大于8个字符.", "Password length must not exceed 8 characters."},
     {"密码不能包含空格.", "Password cannot contain spaces."},
-    {"密码不能包含控制字符.", "Password cannot contain control characters."},
     {"两次输入的密码不一致. 请重试.", "Passwords do not match. Please try again."},
     {"修改密码", "Change Password"},
     {"当前密码:", "Current Password:"},
@@ -188,6 +187,8 @@ const TrPair TABLE_EN[] = {
     {"从场景%d导出...", "Exporting from scene%d..."},
     {"不正确的场景模式文件!", "Wrong scene file!"},
     {"不正确的设备码!", "Wrong device code!"},
+    // A typed password with a line break or another control character.
+    {"密码不能包含控制字符.", "Password cannot contain control characters."},
     {nullptr, nullptr},
 };
 
