@@ -127,9 +127,8 @@ int ProgramTest::overlay_hidden_after_shown() const {
 }
 
 void ProgramTest::wait_live() {
-  // Up at the next watchdog run (1 s), then the second full read 1 s later: the waits
-  // are skipped on the program's clock.
-  ASSERT_TRUE(session.advance_until([&] { return overlay_hidden_after_shown() >= 0; }, 8000))
+  // Up at the next watchdog run (1 s), then the second full read 1 s later.
+  ASSERT_TRUE(session.wait_until([&] { return overlay_hidden_after_shown() >= 0; }, 8000))
       << "the loading overlay did not come and go; the program printed:\n"
       << session.console_text();
   EXPECT_TRUE(top_bar_online(top_bar()));
