@@ -1,6 +1,7 @@
 // The receive FIFO and the reader threads' byte ring at their limits.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -125,14 +126,19 @@ TEST(ByteRing, ProducerThreadAndConsumerAgreeOnEveryByte) {
   ByteRing ring;
   byte_ring_init(&ring, storage, BYTE_RING_CAPACITY);
   constexpr int TOTAL = 2'000'000;
+  // A side that finds the ring full or empty sleeps a moment: with more test processes
+  // than cores, spinning would hold the core the other side needs for a whole time slice.
   std::thread producer([&] {
-    for (int i = 0; i < TOTAL;)
+    for (int i = 0; i < TOTAL;) {
       if (byte_ring_push(&ring, static_cast<uint8_t>(i * 7))) ++i;
+      else std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
   });
   int received = 0, wrong = 0;
   uint8_t chunk[320];
   while (received < TOTAL) {
     const int n = byte_ring_pop_bytes(&ring, chunk, 320);
+    if (n == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
     for (int k = 0; k < n; ++k) wrong += chunk[k] != static_cast<uint8_t>((received + k) * 7);
     received += n;
   }
