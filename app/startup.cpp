@@ -249,6 +249,13 @@ void app_loop() {
 
 void app_stop() {
   link_close();
+  // The link's and the media module's state points into the screen about to go (the
+  // player's callbacks, the lamps' timers): a program started again in this process
+  // must not reach it.
+  media_reset();
+  panel_reset();
+  link_watchdog_reset();
+  lock_state_reset();
   window_destroy();
   delete g_application;
   g_application = nullptr;

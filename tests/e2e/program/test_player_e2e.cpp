@@ -81,6 +81,9 @@ class PlayerE2eTest : public ProgramTest {
     options.language = language;
     ASSERT_NO_FATAL_FAILURE(start(options));
     ASSERT_NO_FATAL_FAILURE(connect_live());
+    // The page picks the disk as its source only once the module has reported it; on a
+    // busy machine that report can come after the full read.
+    ASSERT_TRUE(session.wait_until([] { return media_state.disk_present; }, 5000)) << session.console_text();
   }
   void open_player() {
     session.click(top_bar_button(top_bar(), TOP_BAR_MEDIA));
