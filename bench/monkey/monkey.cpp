@@ -29,6 +29,7 @@
 #include "ui/pages/mixing/output.h"
 #include "ui/pages/media/player.h"
 #include "ui/pages/settings/copy.h"
+#include "ui/pages/settings/modes.h"
 #include "ui/pages/settings/network.h"
 #include "ui/pages/settings/setting.h"
 #include "ui/shell/busy_overlay.h"
@@ -150,6 +151,13 @@ int Monkey::pages_seen() const {
   return n;
 }
 
+std::string Monkey::pages_missing() const {
+  std::string names;
+  for (PageId p : PAGES)
+    if (!page_seen_[p]) names += std::string(names.empty() ? "" : ", ") + page_name(p);
+  return names;
+}
+
 void Monkey::fail(const char* invariant, const std::string& detail) {
   ++breaks_;
   if (breaks_ > PRINTED_BREAKS_MAX) return;
@@ -184,10 +192,7 @@ void Monkey::note_mode_operation(bool save, int n) {
 
 std::string Monkey::scene_path(const char* name) const { return session.scratch() + "/scenes/" + name; }
 
-void Monkey::note_scene_file(const std::string& path, bool export_file) {
-  scene_file_ = path;
-  scene_export_ = export_file;
-}
+void Monkey::note_scene_file(const std::string& path) { scene_file_ = path; }
 
 void Monkey::step() {
   const double cpu0 = thread_cpu_ms();
@@ -212,6 +217,9 @@ void Monkey::step() {
     scope_add_page(scope_);
   }
   if (page_current_id() == PAGE_PLAYER || player_claimed()) player_until_ = after_ms(2500);
+  // The mode a recall or save in flight works on, as the program holds it.
+  if (recall_pending) note_mode_operation(false, recall_pending);
+  if (save_pending) note_mode_operation(true, save_pending);
   check_wire();
   const PageId page = page_current_id();
   page_seen_[page] = true;
@@ -252,12 +260,14 @@ void Monkey::check_wire() {
 
 // Invariant 3: a success text appears only when the stand-in has done the work.
 void Monkey::check_texts() {
+  // Toasts and the busy box count while shown; a copy section's status keeps its text
+  // while the page is away, so only a change of it is news.
   std::vector<std::pair<const char*, std::string>> shown;
   if (Box* t = toast_label(); t && t->isVisible()) shown.emplace_back("toast", t->text().toStdString());
   if (busy_overlay_visible() && busy_overlay_label())
     shown.emplace_back("busy", busy_overlay_label()->text().toStdString());
   for (int s = 0; s < COPY_SECTIONS; ++s)
-    if (Label* l = copy_status(s); l && l->isVisible()) shown.emplace_back(s ? "copy out" : "copy in", l->text().toStdString());
+    if (Label* l = copy_status(s)) shown.emplace_back(s ? "copy out" : "copy in", l->text().toStdString());
   std::vector<std::string> now;
   for (const auto& [where, text] : shown) {
     const std::string key = std::string(where) + "|" + text;
@@ -301,11 +311,17 @@ void Monkey::success_seen(const std::string& text) {
   all.reset(PARAM_MEDIA_IN_USE);
   if (copy) {
     // The copied records must have reached the stand-in: its values equal the program's.
-    const std::string d = differing(live, param_store, scope_);
+    IdSet targets;
+    scope_add_page(targets);  // the copy page's ticked targets and what they propagate to
+    const std::string d = differing(live, param_store, targets);
     if (!d.empty()) fail("no success without the work", what + "\n  the copy did not reach the stand-in: " + d);
     return;
   }
   if (mode_number_ < 1) return;
+  // The mode chosen on the modes page is the one exported or imported into.
+  if (exported || imported)
+    for (int n = 1; n <= 16; ++n)
+      if (modes_button(n) && modes_button(n)->checked()) mode_number_ = n;
   const size_t mfrom = session.sim().output().size();
   if (!session.sim_command("dump mode " + std::to_string(mode_number_)) ||
       !parse_dump(session.sim().output(), mfrom, "modestore ", &mode))

@@ -77,6 +77,7 @@ class Monkey {
   long actions() const { return actions_; }
   long breaks() const { return breaks_; }
   int pages_seen() const;
+  std::string pages_missing() const;  // the names of the pages never shown
   double longest_pass_ms() const { return longest_pass_ms_; }
   double longest_wall_pass_ms() const { return longest_wall_ms_; }
 
@@ -100,7 +101,7 @@ class Monkey {
   void note_mode_operation(bool save, int n);
   // The scene file the next export writes or import reads.
   std::string scene_path(const char* name) const;
-  void note_scene_file(const std::string& path, bool export_file);
+  void note_scene_file(const std::string& path);
   // Records an invariant break with the seed and the last actions.
   void fail(const char* invariant, const std::string& detail);
   const MonkeyOptions& options() const { return options_; }
@@ -138,6 +139,5 @@ class Monkey {
   bool mode_save_ = false;
   int mode_number_ = 0;
   std::string scene_file_;
-  bool scene_export_ = false;
   size_t console_checked_ = 0;
 };

@@ -114,6 +114,7 @@ void choose_scene_file(Monkey& m) {
   const char* name = NAMES[m.between(0, 5)];
   const std::string path = name[0] ? m.scene_path(name) : std::string();
   setenv("TAVRO8_SCENE_FILE", path.c_str(), 1);
+  m.note_scene_file(path);
 }
 
 // ---- the actions ----
@@ -372,7 +373,6 @@ bool act_mode(Monkey& m) {
                      (path ? std::string(" file '") + path + "'" : std::string()),
                  IdSet());
   if (action == MODES_RECALL || action == MODES_SAVE) m.note_mode_operation(action == MODES_SAVE, n);
-  if (action == MODES_IMPORT || action == MODES_EXPORT) m.note_scene_file(path ? path : "", action == MODES_EXPORT);
   m.session.click(at);
   m.run_for(m.between(60, 200));
   return true;
