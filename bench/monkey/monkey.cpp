@@ -33,6 +33,9 @@
 #include "ui/pages/settings/network.h"
 #include "ui/pages/settings/setting.h"
 #include "ui/shell/busy_overlay.h"
+#include "ui/shell/device_list.h"
+#include "ui/toolkit/list.h"
+#include "ui/toolkit/obj.h"
 #include "ui/shell/page.h"
 #include "ui/shell/toast.h"
 #include "ui/toolkit/box.h"
@@ -192,7 +195,10 @@ void Monkey::note_mode_operation(bool save, int n) {
 
 std::string Monkey::scene_path(const char* name) const { return session.scratch() + "/scenes/" + name; }
 
-void Monkey::note_scene_file(const std::string& path) { scene_file_ = path; }
+void Monkey::note_scene_file(const std::string& path) {
+  scene_file_ = path;
+  scene_epoch_ = epoch_;
+}
 
 void Monkey::step() {
   const double cpu0 = thread_cpu_ms();
@@ -219,6 +225,8 @@ void Monkey::step() {
   if (page_current_id() == PAGE_PLAYER || player_claimed()) player_until_ = after_ms(2500);
   // The mode a recall or save in flight works on, as the program holds it.
   if (recall_pending) note_mode_operation(false, recall_pending);
+  if (save_pending && !saving_) ++epoch_;
+  saving_ = save_pending != 0;
   if (save_pending) note_mode_operation(true, save_pending);
   check_wire();
   const PageId page = page_current_id();
@@ -238,6 +246,7 @@ void Monkey::run_for(int ms) {
 void Monkey::check_wire() {
   const auto now = MonkeyClock::now();
   for (const SentPair& p : wire_take_sent()) {
+    ++writes_checked_;
     if (p.id < 0 || p.id > PARAM_LAST) {
       fail("write scope", "a write of id " + std::to_string(p.id) + " beyond the store");
       continue;
@@ -282,7 +291,21 @@ void Monkey::success_seen(const std::string& text) {
   const bool copy = is(COPY_DONE), recall = is(RECALL_DONE), save = is(SAVE_DONE) && !is("保存成功!\n重启设备后生效!"),
              exported = is(EXPORT_DONE), imported = is(IMPORT_DONE);
   if (!copy && !recall && !save && !exported && !imported) return;
+  ++successes_checked_;
   const std::string what = "\"" + text + "\" after: " + scope_what_;
+  // An export's file is written by the time its text shows (the text may come late, when
+  // the modes page is shown again): the file is checked, the stand-in only when it still
+  // holds the mode as it was exported.
+  const bool mode_unchanged = scene_epoch_ == epoch_;
+  if (exported && (!session.sim_running() || !mode_unchanged)) {
+    std::ifstream in(scene_file_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto scene = std::make_unique<SceneContents>();
+    if (scene_document_parse(scene_file_text(bytes).c_str(), scene.get()) != SCENE_OK)
+      fail("no success without the work", what + "\n  the file '" + scene_file_ + "' is no scene (" +
+                                              std::to_string(bytes.size()) + " bytes)");
+    return;
+  }
   if (!session.sim_running()) {
     fail("no success without the work", what + "\n  while the stand-in is switched off");
     return;
@@ -366,13 +389,14 @@ void Monkey::quiet_point() {
   const size_t from = session.sim().output().size();
   std::vector<uint16_t> live;
   if (!session.sim_command("dump") || !parse_dump(session.sim().output(), from, "store ", &live)) return;
+  ++quiet_points_;
   std::string list;
   int n = 0;
   for (int id = PARAM_METER_LAST + 1; id <= PARAM_LAST; ++id) {
     // 2270..2278: who holds the media player, which the device tells each client its own way.
     if ((id >= 2270 && id <= PARAM_MEDIA_IN_USE) || id == PARAM_DUMP_END || disturbed_.test(static_cast<size_t>(id))) continue;
     if (live[id] == param_store[id]) continue;
-    if (++n <= 8)
+    if (++n <= (options_.verbose ? 40 : 8))
       list += "\n  " + scope_id_text(id) + ": program " + std::to_string(param_store[id]) + ", stand-in " +
               std::to_string(live[id]) + (wire_ever_sent(id) ? (wire_acknowledged(id) ? " (written, acknowledged)"
                                                                                        : " (written, unacknowledged)")
@@ -503,6 +527,7 @@ void Monkey::disturb() {
     restart_until_ = after_ms(ms);
     silent_ = locked_ = false;
     session.sim_restart_begin();
+    ++epoch_;
     note_sim("switched off for " + std::to_string(ms) + " ms");
   } else {
     static const char* const NETWORKS[] = {"", "Studio", "Studio,Backstage 5G", "Cafe Gäste"};
@@ -559,6 +584,12 @@ bool Monkey::run() {
     // A file that is no scene, for the import.
     std::ofstream garbage(scene_path("garbage.scn"), std::ios::binary);
     garbage << "{\"not\": \"a scene\"}\x01\x02";
+  }
+  // Over a lossy link the scan's one answer may be lost: refresh, as an operator would.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    DeviceListDialog* d = device_list_dialog();
+    if (session.wait_until([&] { return (d = device_list_dialog()) && obj_child_count(d->list) > 0; }, 1500)) break;
+    if (d) session.click(d->refresh);
   }
   ConnectTimes times;
   std::string error;

@@ -80,6 +80,10 @@ class Monkey {
   std::string pages_missing() const;  // the names of the pages never shown
   double longest_pass_ms() const { return longest_pass_ms_; }
   double longest_wall_pass_ms() const { return longest_wall_ms_; }
+  // How much was checked: writes on the wire, quiet points compared, success texts.
+  long writes_checked() const { return writes_checked_; }
+  long quiet_points() const { return quiet_points_; }
+  long successes_checked() const { return successes_checked_; }
 
   // ---- for the actions (monkey_actions.cpp) ----
   ProgramSession& session;
@@ -127,6 +131,7 @@ class Monkey {
   std::vector<std::string> secrets_;
   std::vector<std::string> seen_texts_;
   long actions_ = 0, breaks_ = 0, disturbances_ = 0;
+  long writes_checked_ = 0, quiet_points_ = 0, successes_checked_ = 0;
   bool page_seen_[32] = {};
   double longest_pass_ms_ = 0, longest_wall_ms_ = 0;
   std::string longest_pass_action_;
@@ -139,5 +144,9 @@ class Monkey {
   bool mode_save_ = false;
   int mode_number_ = 0;
   std::string scene_file_;
+  // Counts what changes the stand-in's modes (a save, a restart): a file exported before
+  // a change is not compared with the modes after it.
+  long epoch_ = 0, scene_epoch_ = 0;
+  bool saving_ = false;
   size_t console_checked_ = 0;
 };

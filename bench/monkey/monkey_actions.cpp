@@ -17,7 +17,11 @@
 #include "support/program_session.h"
 #include "ui/pages/mixing/input.h"
 #include "ui/pages/mixing/output.h"
+#include "ui/pages/settings/copy.h"
 #include "ui/pages/settings/modes.h"
+#include "ui/pages/settings/security.h"
+#include "ui/pages/settings/system.h"
+#include "ui/toolkit/dropdown.h"
 #include "ui/pages/settings/setting.h"
 #include "ui/shell/device_list.h"
 #include "ui/shell/headphone_popup.h"
@@ -116,6 +120,9 @@ void choose_scene_file(Monkey& m) {
   setenv("TAVRO8_SCENE_FILE", path.c_str(), 1);
   m.note_scene_file(path);
 }
+
+// The stand-in's password after start and factory reset.
+constexpr const char* DEVICE_PASSWORD = "12345678";
 
 // ---- the actions ----
 
@@ -319,9 +326,15 @@ bool act_type(Monkey& m) {
     default: text = secret; break;
   }
   if (masked) {
-    // What goes into a masked field is a secret whatever it looks like.
-    text = secret + (kind == 2 ? std::string(80, 'Q') : std::string());
-    m.note_secret(secret);
+    // What goes into a masked field is a secret whatever it looks like; often the
+    // device's own password, so that changes, locks and unlocks go through.
+    if (m.chance(40)) {
+      text = DEVICE_PASSWORD;
+    } else {
+      text = secret + (kind == 2 ? std::string(80, 'Q') : std::string());
+      m.note_secret(secret);
+    }
+    m.note_secret(DEVICE_PASSWORD);
   }
   const bool commit = m.chance(80);
   IdSet scope;
@@ -378,9 +391,73 @@ bool act_mode(Monkey& m) {
   return true;
 }
 
+// On the copy page: a source, some targets, "复制".
+bool act_copy(Monkey& m) {
+  if (page_current_id() != PAGE_SETTING || !settings_container() ||
+      page_container_current_id(settings_container()) != PAGE_SET_COPY)
+    return false;
+  const int section = m.between(0, COPY_SECTIONS - 1);
+  const int count = section == COPY_INPUTS ? 8 : 5;
+  IdSet none;
+  m.begin_action(std::string("copy ") + (section == COPY_INPUTS ? "inputs" : "outputs"), none);
+  if (DropDown* source = copy_source(section); source && m.chance(70)) {
+    // The list opens on a press; a second press on an entry chooses it.
+    QPoint at;
+    if (reachable_point(m, source, &at)) {
+      m.session.click(at);
+      m.run_for(60);
+      QWidget* w = nullptr;
+      if (pick_target(m, &w, &at)) {
+        m.session.click(at);
+        m.run_for(40);
+      }
+    }
+  }
+  for (int i = 0, ticks = m.between(0, 3); i < ticks; ++i) {
+    QPoint at;
+    if (Box* t = copy_target(section, m.between(0, count - 1)); t && reachable_point(m, t, &at)) {
+      m.session.click(at);
+      m.step();
+    }
+  }
+  IdSet targets;
+  scope_add_page(targets);
+  QPoint at;
+  if (Box* b = copy_button(section); b && reachable_point(m, b, &at)) {
+    m.begin_action(std::string("copy ") + (section == COPY_INPUTS ? "inputs" : "outputs") + " \"复制\"", targets);
+    m.session.click(at);
+  }
+  m.run_for(m.between(60, 200));
+  return true;
+}
+
+// The system page's password dialog: a field, then typing (act_type) follows.
+bool act_password(Monkey& m) {
+  if (page_current_id() != PAGE_SETTING || !settings_container() ||
+      page_container_current_id(settings_container()) != PAGE_SET_SYS)
+    return false;
+  QPoint at;
+  if (!password_dialog() || !password_dialog()->isVisible()) {
+    Box* open = system_control(m.chance(70) ? SYSTEM_PASSWORD : SYSTEM_LOCK);
+    if (!open || !reachable_point(m, open, &at)) return false;
+    m.begin_action("open " + describe(open), touch_scope(open));
+    m.session.click(at);
+    m.run_for(80);
+    return true;
+  }
+  Box* field = m.chance(80) ? password_field(m.between(0, PASSWORD_FIELD_COUNT - 1)) : password_change_button();
+  if (!field || !reachable_point(m, field, &at)) return false;
+  m.begin_action("password dialog: " + describe(field), touch_scope(field));
+  m.session.click(at);
+  m.run_for(80);
+  return true;
+}
+
 }  // namespace
 
 const MonkeyAction MONKEY_ACTIONS[] = {
+    {"copy", 6, act_copy},
+    {"password", 6, act_password},
     {"press", 30, act_press},
     {"long press", 4, act_long_press},
     {"drag", 12, act_drag},

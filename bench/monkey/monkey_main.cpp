@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     breaks = monkey.breaks();
     std::printf("monkey: longest main-loop pass %.1f ms of CPU (%.1f ms wall)\n", monkey.longest_pass_ms(),
                 monkey.longest_wall_pass_ms());
+    std::printf("monkey: %ld writes checked, %ld quiet points compared, %ld success texts checked\n",
+                monkey.writes_checked(), monkey.quiet_points(), monkey.successes_checked());
     if (!monkey.pages_missing().empty()) std::printf("monkey: pages never shown: %s\n", monkey.pages_missing().c_str());
     summary = monkey_summary(monkey);
   }
