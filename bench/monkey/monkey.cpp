@@ -85,6 +85,13 @@ void overlay_hide_noted() {
   g_read_finished = true;
 }
 
+// Link state changes go into the history (they explain many a difference).
+void (*g_set_online)(bool) = nullptr;
+void set_online_noted(bool online) {
+  if (g_set_online) g_set_online(online);
+  if (g_monkey) g_monkey->note(online ? "   ~ program: link online" : "   ~ program: link offline");
+}
+
 std::string hex_upper(const std::string& text) {
   static const char DIGITS[] = "0123456789ABCDEF";
   std::string out;
@@ -146,7 +153,7 @@ const char* page_name(PageId id) {
 }  // namespace
 
 Monkey::Monkey(ProgramSession& s, const MonkeyOptions& options)
-    : session(s), random(options.seed), options_(options), legit_until_(PARAM_COUNT) {}
+    : session(s), random(options.seed), options_(options), legit_until_(PARAM_COUNT), legit_acks_(PARAM_COUNT, -1) {}
 
 int Monkey::pages_seen() const {
   int n = 0;
@@ -251,12 +258,12 @@ void Monkey::check_wire() {
       fail("write scope", "a write of id " + std::to_string(p.id) + " beyond the store");
       continue;
     }
-    if (silent_ || restarting_) disturbed_.set(static_cast<size_t>(p.id));
     if (scope_.test(static_cast<size_t>(p.id))) {
       legit_until_[p.id] = now + std::chrono::milliseconds(3000);
+      legit_acks_[p.id] = wire_acknowledgements(p.id);
       continue;
     }
-    if (now < legit_until_[p.id]) continue;
+    if (now < legit_until_[p.id] || legit_acks_[p.id] == wire_acknowledgements(p.id)) continue;
     // The player's claim timer renews and drops the claim once a second by itself.
     if (p.id == PARAM_MEDIA_IN_USE && now < player_until_) continue;
     char text[256];
@@ -600,6 +607,8 @@ bool Monkey::run() {
   scope_note_read_finished();
   g_overlay_hide = ui_handlers.loading_overlay_hide;
   ui_handlers.loading_overlay_hide = overlay_hide_noted;
+  g_set_online = ui_handlers.top_bar_set_online;
+  ui_handlers.top_bar_set_online = set_online_noted;
 
   const auto end = after_ms(options_.seconds * 1000);
   next_disturbance_ = after_ms(between(1000, 4000));
@@ -612,6 +621,7 @@ bool Monkey::run() {
     end_disturbances();
     if (g_read_finished) {
       g_read_finished = false;
+      note("   ~ program: full read finished");
       if (!restarting_) disturbed_.reset();
     }
     pick_action();

@@ -60,6 +60,8 @@ void wire_install();
 std::vector<SentPair> wire_take_sent();
 // Whether the last value sent for `id` was acknowledged by the stand-in with that value.
 bool wire_acknowledged(int id);
+// How many acknowledgements `id` has had so far.
+long wire_acknowledgements(int id);
 // Whether `id` was ever sent.
 bool wire_ever_sent(int id);
 
@@ -108,6 +110,8 @@ class Monkey {
   void note_scene_file(const std::string& path);
   // Records an invariant break with the seed and the last actions.
   void fail(const char* invariant, const std::string& detail);
+  // A line of the history that is no action (disturbances, link events).
+  void note(const std::string& line);
   const MonkeyOptions& options() const { return options_; }
 
  private:
@@ -119,14 +123,17 @@ class Monkey {
   void disturb();
   void end_disturbances();
   void pick_action();
-  void note(const std::string& line);
 
   MonkeyOptions options_;
   IdSet scope_;
   std::string scope_what_;
   int scope_page_ = -1;  // the page whose scope the action has (widened when it opens another)
   MonkeyClock::time_point player_until_{};
-  std::vector<MonkeyClock::time_point> legit_until_;  // a retry of an id sent in scope
+  // A write sent in scope stays legitimate until the stand-in acknowledges it (retries,
+  // and parked writes sent again when a silent device is heard again), and for a short
+  // while after (retries crossing the acknowledgement).
+  std::vector<MonkeyClock::time_point> legit_until_;
+  std::vector<long> legit_acks_;  // acknowledgements counted when it was sent in scope
   std::deque<std::string> history_;
   std::vector<std::string> secrets_;
   std::vector<std::string> seen_texts_;

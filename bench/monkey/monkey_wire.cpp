@@ -15,6 +15,7 @@ struct IdWire {
   bool sent = false;
   bool acknowledged = false;
   uint16_t value = 0;
+  long acknowledgements = 0;  // every acknowledgement of the value last sent
 };
 IdWire g_ids[PARAM_COUNT];
 
@@ -25,7 +26,9 @@ void on_sending(const uint8_t* bytes, size_t length) {
     if (id < 0 || id > PARAM_LAST) continue;
     IdWire& w = g_ids[id];
     if (w.sent && w.value == value) continue;  // a retry keeps what was acknowledged
-    w = {true, false, value};
+    w.sent = true;
+    w.acknowledged = false;
+    w.value = value;
   }
 }
 
@@ -35,7 +38,10 @@ void on_received(const uint8_t* bytes, size_t length) {
   for (const auto& [id, value] : datagram_param_sets(bytes, length)) {
     if (id < 0 || id > PARAM_LAST) continue;
     IdWire& w = g_ids[id];
-    if (w.sent && w.value == value) w.acknowledged = true;
+    if (w.sent && w.value == value) {
+      w.acknowledged = true;
+      ++w.acknowledgements;
+    }
   }
 }
 
@@ -61,4 +67,9 @@ bool wire_acknowledged(int id) {
 bool wire_ever_sent(int id) {
   std::lock_guard<std::mutex> hold(g_lock);
   return id >= 0 && id <= PARAM_LAST && g_ids[id].sent;
+}
+
+long wire_acknowledgements(int id) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return id >= 0 && id <= PARAM_LAST ? g_ids[id].acknowledgements : 0;
 }
