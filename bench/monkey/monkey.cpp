@@ -213,7 +213,10 @@ void Monkey::step() {
   session.step();
   const double cpu = thread_cpu_ms() - cpu0;
   const double wall = ms_since(t0);
-  longest_wall_ms_ = std::max(longest_wall_ms_, wall);
+  if (wall > longest_wall_ms_) {
+    longest_wall_ms_ = wall;
+    longest_wall_action_ = scope_what_;
+  }
   if (cpu > longest_pass_ms_) {
     longest_pass_ms_ = cpu;
     longest_pass_action_ = scope_what_;

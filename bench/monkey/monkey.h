@@ -82,6 +82,8 @@ class Monkey {
   std::string pages_missing() const;  // the names of the pages never shown
   double longest_pass_ms() const { return longest_pass_ms_; }
   double longest_wall_pass_ms() const { return longest_wall_ms_; }
+  const std::string& longest_pass_action() const { return longest_pass_action_; }
+  const std::string& longest_wall_pass_action() const { return longest_wall_action_; }
   // How much was checked: writes on the wire, quiet points compared, success texts.
   long writes_checked() const { return writes_checked_; }
   long quiet_points() const { return quiet_points_; }
@@ -141,7 +143,7 @@ class Monkey {
   long writes_checked_ = 0, quiet_points_ = 0, successes_checked_ = 0;
   bool page_seen_[32] = {};
   double longest_pass_ms_ = 0, longest_wall_ms_ = 0;
-  std::string longest_pass_action_;
+  std::string longest_pass_action_, longest_wall_action_;
   // Disturbances in progress.
   IdSet disturbed_;  // pushed by "another client": may differ until the next full read
   MonkeyClock::time_point silent_until_{}, lock_until_{}, restart_until_{};

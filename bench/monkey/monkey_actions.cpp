@@ -2,6 +2,7 @@
 // the program write, acts through real input (pointer, wheel, keyboard, the stand-in's
 // panel frames), and gives the program a few loop passes.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
@@ -343,7 +344,19 @@ bool act_type(Monkey& m) {
   for (char c : text) shown += (static_cast<unsigned char>(c) < 0x20) ? '^' : c;
   m.begin_action("type \"" + shown.substr(0, 40) + "\"" + (masked ? " (masked)" : "") + (commit ? " Enter" : " Escape"),
                  scope);
-  QTest::keyClicks(box, QString::fromUtf8(text.c_str()));
+  // Typed key by key (any character, CJK too, as an input method hands it over); texts
+  // with control characters arrive as a paste does, since no key types them.
+  const QString typed = QString::fromUtf8(text.c_str());
+  if (kind == 3 || m.chance(15)) {
+    box->insert(typed);
+  } else {
+    for (const QChar c : typed) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &release);
+    }
+  }
   m.step();
   QTest::keyClick(box, commit ? Qt::Key_Return : Qt::Key_Escape);
   m.run_for(m.between(30, 120));

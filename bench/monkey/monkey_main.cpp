@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
     Monkey monkey(session, options);
     monkey.run();
     breaks = monkey.breaks();
-    std::printf("monkey: longest main-loop pass %.1f ms of CPU (%.1f ms wall)\n", monkey.longest_pass_ms(),
-                monkey.longest_wall_pass_ms());
+    std::printf("monkey: longest main-loop pass %.1f ms of CPU (during: %s); longest in wall time %.1f ms (during: %s)\n",
+                monkey.longest_pass_ms(), monkey.longest_pass_action().c_str(), monkey.longest_wall_pass_ms(),
+                monkey.longest_wall_pass_action().c_str());
     std::printf("monkey: %ld writes checked, %ld quiet points compared, %ld success texts checked\n",
                 monkey.writes_checked(), monkey.quiet_points(), monkey.successes_checked());
     if (!monkey.pages_missing().empty()) std::printf("monkey: pages never shown: %s\n", monkey.pages_missing().c_str());
