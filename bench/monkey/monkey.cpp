@@ -216,6 +216,15 @@ void Monkey::step() {
   if (wall > longest_wall_ms_) {
     longest_wall_ms_ = wall;
     longest_wall_action_ = scope_what_;
+    if (options_.verbose && wall > 300) {
+      // What the program said in that pass's time tells what it waited for.
+      const std::string console = session.console_text();
+      std::string said;
+      std::istringstream lines(console.substr(console.size() > 4000 ? console.size() - 4000 : 0));
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("S: ", 0) != 0) said += "\n     " + line;
+      std::printf("   (a pass of %.0f ms wall, %.1f ms CPU; the program's last lines:%s)\n", wall, cpu, said.c_str());
+    }
   }
   if (cpu > longest_pass_ms_) {
     longest_pass_ms_ = cpu;
