@@ -79,16 +79,21 @@ MonkeyClock::time_point after_ms(int ms) { return MonkeyClock::now() + std::chro
 Monkey* g_monkey = nullptr;
 void (*g_overlay_hide)() = nullptr;
 bool g_read_finished = false;
+// Between the link coming up and the end of the full read that follows, the store still
+// holds what it held before: no quiet point then.
+bool g_awaiting_read = false;
 void overlay_hide_noted() {
   if (g_overlay_hide) g_overlay_hide();
   scope_note_read_finished();
   g_read_finished = true;
+  g_awaiting_read = false;
 }
 
 // Link state changes go into the history (they explain many a difference).
 void (*g_set_online)(bool) = nullptr;
 void set_online_noted(bool online) {
   if (g_set_online) g_set_online(online);
+  g_awaiting_read = true;
   if (g_monkey) g_monkey->note(online ? "   ~ program: link online" : "   ~ program: link offline");
 }
 
@@ -190,6 +195,11 @@ void Monkey::begin_action(const std::string& what, const IdSet& scope) {
   history_.push_back(head + what);
   if (history_.size() > HISTORY) history_.pop_front();
   if (options_.verbose) std::printf("%s%s\n", head, what.c_str());
+  // What the last action set off may still be on its way (a key through the stand-in, the
+  // write pump's next tick): its scope lingers a little.
+  linger_ = scope_;
+  linger_until_ = MonkeyClock::now() + std::chrono::milliseconds(lingering_ms_);
+  lingering_ms_ = what.rfind("panel ", 0) == 0 ? 1500 : 300;
   scope_ = scope;
   scope_what_ = what;
   scope_page_ = shown_page();
@@ -276,6 +286,11 @@ void Monkey::check_wire() {
       continue;
     }
     if (now < legit_until_[p.id] || legit_acks_[p.id] == wire_acknowledgements(p.id)) continue;
+    if (now < linger_until_ && linger_.test(static_cast<size_t>(p.id))) {
+      legit_until_[p.id] = now + std::chrono::milliseconds(3000);
+      legit_acks_[p.id] = wire_acknowledgements(p.id);
+      continue;
+    }
     // The player's claim timer renews and drops the claim once a second by itself.
     if (p.id == PARAM_MEDIA_IN_USE && now < player_until_) continue;
     char text[256];
@@ -397,13 +412,13 @@ void Monkey::quiet_point() {
   if (silent_ || restarting_ || locked_ || !session.sim_running()) return;
   const bool settled = session.wait_until(
       [] {
-        return link_online && dump_complete && !write_queue.not_empty && !read_queue.not_empty && !recall_pending &&
+        return link_online && dump_complete && !g_awaiting_read && !write_queue.not_empty && !read_queue.not_empty && !recall_pending &&
                !save_pending && !busy_overlay_visible();
       },
       4000);
   if (!settled) return;
   run_for(150);
-  if (!link_online || write_queue.not_empty || read_queue.not_empty) return;
+  if (!link_online || g_awaiting_read || write_queue.not_empty || read_queue.not_empty) return;
   check_wire();
   const size_t from = session.sim().output().size();
   std::vector<uint16_t> live;

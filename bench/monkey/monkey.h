@@ -127,7 +127,9 @@ class Monkey {
   void pick_action();
 
   MonkeyOptions options_;
-  IdSet scope_;
+  IdSet scope_, linger_;
+  MonkeyClock::time_point linger_until_{};
+  int lingering_ms_ = 300;
   std::string scope_what_;
   int scope_page_ = -1;  // the page whose scope the action has (widened when it opens another)
   MonkeyClock::time_point player_until_{};
