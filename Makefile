@@ -2,6 +2,8 @@
 # make test  : installs what is missing, builds, and runs every test
 # make test-asan : builds every test with ASan and UBSan (LeakSanitizer on) and runs the unit, fuzz and
 #                  integration labels
+# make test-stress : the integration tests three times with twice the jobs while busy loops load
+#                    every core (a test that needs a quiet machine fails here)
 # make test-asan-core : the same for the unit and fuzz labels only (the core; part of CI)
 # make install [PREFIX=/usr/local] : installs the programs, desktop entry, icon and man pages
 # make package : builds a Debian package (build/tavro8_*.deb) with CPack
@@ -21,8 +23,11 @@ FUZZ_NAMES = $(strip $(subst $(comma), ,$(FUZZ_TARGETS)))
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+# Most integration tests wait on the stand-in or the program's timers rather than compute,
+# and each has a network of its own, so the tests run with more jobs than cores.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 
-.PHONY: setup build run test test-asan test-asan-core monkey fuzz install package clean
+.PHONY: setup build run test test-stress test-asan test-asan-core monkey fuzz install package clean
 
 setup:
 	@scripts/setup
@@ -36,7 +41,11 @@ run: build
 
 test: build
 	@mkdir -p $(BUILD_DIR)/shots
-	@scripts/netns-run ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@scripts/netns-run ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
+
+test-stress: build
+	@mkdir -p $(BUILD_DIR)/shots
+	@scripts/stress-run $(BUILD_DIR) $$(( $(TEST_JOBS) * 2 ))
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
@@ -52,7 +61,7 @@ test-asan: setup
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@mkdir -p $(ASAN_BUILD_DIR)/shots
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz|integration' --output-on-failure -j $(JOBS)
+	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz|integration' --output-on-failure -j $(TEST_JOBS)
 
 test-asan-core: setup
 	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/base/text_controls.h"
 #include "core/text/translate.h"
 #include "core/tools/scene_file.h"
 #include "core/tools/scene_io.h"
@@ -42,8 +43,10 @@ bool load(const char* path, std::string* text, SceneContents* scene) {
   return true;
 }
 
+// Names come from the file as they are: a control character in one (an escape sequence,
+// a line break) is printed as "\x1b", so the file cannot drive the terminal or fake lines.
 void print(const std::vector<std::string>& lines) {
-  for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+  for (const std::string& l : lines) std::printf("%s\n", text_escape_controls(l.data(), l.size()).c_str());
 }
 
 }  // namespace

@@ -1,22 +1,11 @@
 #include "core/link/device_commands.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/base/ui_handlers.h"
 #include "core/link/link_out.h"
 #include "core/link/protocol.h"
 #include "core/model/param_queue.h"
-
-namespace {
-
-// A text that held a password does not linger on the stack.
-void wipe(char* text, size_t size) {
-  volatile char* p = text;
-  for (size_t i = 0; i < size; ++i) p[i] = 0;
-}
-
-}  // namespace
 
 void device_info_request() {
   if (ui_handlers.password_dialog_close) ui_handlers.password_dialog_close();
@@ -26,24 +15,17 @@ void device_info_request() {
 
 bool device_name_send(const char* name) {
   if (std::strlen(name) > DEVICE_NAME_MAX_BYTES) return false;
-  char text[CONFIG_TEXT_MAX + 1];
-  std::snprintf(text, sizeof text, "DEVNAME=%s", name);
-  return config_set(text);
+  return config_set_values("DEVNAME=%s", {name});
 }
 
-void password_change_send(const char* current, const char* fresh) {
-  char text[CONFIG_TEXT_MAX + 1];
-  std::snprintf(text, sizeof text, "CMD=CHGPWD\nPWD=%s\nNEWPWD=%s", current, fresh);
-  config_set(text);
-  wipe(text, sizeof text);
+bool password_change_send(const char* current, const char* fresh) {
+  return config_set_values("CMD=CHGPWD\nPWD=%s\nNEWPWD=%s", {current, fresh});
 }
 
-void panel_lock_send(const char* password, bool lock) {
-  char text[CONFIG_TEXT_MAX + 1];
-  std::snprintf(text, sizeof text, "CMD=CHGLOCK\nPWD=%s\nLOCK=%s", password, lock ? "ON" : "OFF");
-  config_set(text);
-  wipe(text, sizeof text);
+bool panel_lock_send(const char* password, bool lock) {
+  if (!config_set_values("CMD=CHGLOCK\nPWD=%s\nLOCK=%s", {password, lock ? "ON" : "OFF"})) return false;
   param_request(PARAM_PANEL_LOCK);
+  return true;
 }
 
 void factory_reset_send() { param_send_now(PARAM_FACTORY_RESET, FACTORY_RESET_WORD); }

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "core/base/console.h"
 #include "core/base/env_config.h"
@@ -74,18 +73,35 @@ std::vector<DeviceEntry> device_discover() {
   if (fd < 0) return devices;
   const int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-  for (const uint32_t target : discovery_targets()) {
+  const std::vector<uint32_t> targets = discovery_targets();
+  for (const uint32_t target : targets) {
     net_send_to(fd, QUERY_IDENTIFY, sizeof QUERY_IDENTIFY, target, DEVICE_PORT);
     char text[16];
     net_format(target, text);
     console_printf("discover %s\n", text);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   uint8_t reply[DISCOVERY_REPLY_MAX];
-  while (net_wait_readable(fd, 200) == 1) {
+  // Waits up to wait_ms for one reply and takes it; whether one came.
+  const auto take_reply = [&](int wait_ms) {
+    if (net_wait_readable(fd, wait_ms) != 1) return false;
     uint32_t sender = 0;
     const long n = net_receive_from(fd, reply, DISCOVERY_REPLY_MAX, &sender);
     if (n >= 1) discovery_accept(reply, static_cast<int>(n), sender, &devices);
+    return true;
+  };
+  const auto listen_until = [&](std::chrono::steady_clock::time_point until) {
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now())
+      take_reply(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+  };
+  // One lost datagram must not leave the list empty: the query goes out again during the
+  // first pause, and the answers to every round are taken (a device is listed once).
+  const auto started = std::chrono::steady_clock::now();
+  for (int round = 1; round < DISCOVERY_QUERY_ROUNDS; ++round) {
+    listen_until(started + std::chrono::milliseconds(round * DISCOVERY_FIRST_PAUSE_MS / DISCOVERY_QUERY_ROUNDS));
+    for (const uint32_t target : targets) net_send_to(fd, QUERY_IDENTIFY, sizeof QUERY_IDENTIFY, target, DEVICE_PORT);
+  }
+  listen_until(started + std::chrono::milliseconds(DISCOVERY_FIRST_PAUSE_MS));
+  while (take_reply(DISCOVERY_QUIET_MS)) {
   }
   close(fd);
   return devices;

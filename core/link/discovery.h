@@ -9,6 +9,9 @@
 constexpr int DEVICE_LIST_MAX = 256;
 constexpr int DEVICE_NAME_MAX = 31;
 constexpr int DISCOVERY_REPLY_MAX = 256;
+constexpr int DISCOVERY_FIRST_PAUSE_MS = 200;  // listening before the quiet rule applies
+constexpr int DISCOVERY_QUIET_MS = 200;        // the scan ends after this long without a reply
+constexpr int DISCOVERY_QUERY_ROUNDS = 3;      // queries spread over the first pause
 
 struct DeviceEntry {
   uint32_t address = 0;                 // host byte order
@@ -28,7 +31,8 @@ std::vector<uint32_t> discovery_targets();
 // DEVICE_LIST_MAX are listed. Returns whether it was added.
 bool discovery_accept(const uint8_t* datagram, int size, uint32_t sender, std::vector<DeviceEntry>* list);
 
-// One scan: sends the query to every target (printing "discover %s\n" for each), then
-// collects replies until 200 ms pass without one (after a first 200 ms pause). Blocks
-// for at least 400 ms. Returns the devices in arrival order.
+// One scan: sends the query to every target (printing "discover %s\n" for each), sends
+// it twice more during a first 200 ms pause (so one lost query or answer does not hide a
+// device), then collects replies until 200 ms pass without one. Blocks for at least
+// 400 ms. Returns the devices in arrival order.
 std::vector<DeviceEntry> device_discover();

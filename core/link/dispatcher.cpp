@@ -6,6 +6,7 @@
 
 #include "core/base/clock.h"
 #include "core/base/link_wakeup.h"
+#include "core/base/secure_wipe.h"
 #include "core/base/ui_handlers.h"
 #include "core/link/config_text.h"
 #include "core/link/connection.h"
@@ -228,13 +229,18 @@ void link_dispatch(const uint8_t* frame, int length) {
       if (payload >= 1 && ui_handlers.wifi_list) ui_handlers.wifi_list(p + 1, payload - 1, p[0]);
       break;
     case CMD_CONFIG_GET: {
-      const std::vector<char> text = config_payload(frame, length);
+      // The answer may carry a key (AP_KEY): the copy is wiped before it is let go.
+      std::vector<char> text = config_payload(frame, length);
       config_text_each(text.data(), 63, 63, device_information, nullptr);
+      secure_wipe(text.data(), text.size());
       break;
     }
-    case CMD_CONFIG_SET:
-      change_result(config_payload(frame, length).data());
+    case CMD_CONFIG_SET: {
+      std::vector<char> text = config_payload(frame, length);
+      change_result(text.data());
+      secure_wipe(text.data(), text.size());
       break;
+    }
     case CMD_SCENE_DATA_READ:
     case CMD_SCENE_DATA_WRITE:
     case CMD_SCENE_COMMIT:

@@ -1,7 +1,5 @@
 #include "core/link/network_config.h"
 
-#include <cstdio>
-
 #include "core/link/link_out.h"
 #include "core/link/protocol.h"
 #include "core/base/utf8.h"
@@ -10,15 +8,8 @@ namespace {
 
 constexpr unsigned AP_KEY_MIN_CHARS = 8;
 
-void wipe(char* text, size_t size) {
-  volatile char* p = text;
-  for (size_t i = 0; i < size; ++i) p[i] = 0;
-}
-
-void send_addresses(const char* format, const NetworkAddresses& a) {
-  char text[CONFIG_TEXT_MAX + 2];
-  std::snprintf(text, sizeof text, format, a.dhcp ? "on" : "off", a.ip, a.netmask, a.gateway, a.dns);
-  config_set(text);
+bool send_addresses(const char* format, const NetworkAddresses& a) {
+  return config_set_values(format, {a.dhcp ? "on" : "off", a.ip, a.netmask, a.gateway, a.dns});
 }
 
 }  // namespace
@@ -29,30 +20,23 @@ void network_query_all() {
   config_get("WIFI_MODE=\nWIFI_DHCP=\nWIFI_IP=\nWIFI_NETMASK=\nWIFI_GATEWAY=\nWIFI_DNS=\nWIFI_STATE=\n");
 }
 
-void network_wired_send(const NetworkAddresses& wired) {
-  send_addresses("ETH_DHCP=%s\nETH_IP=%s\nETH_NETMASK=%s\nETH_GATEWAY=%s\nETH_DNS=%s\n", wired);
+bool network_wired_send(const NetworkAddresses& wired) {
+  return send_addresses("ETH_DHCP=%s\nETH_IP=%s\nETH_NETMASK=%s\nETH_GATEWAY=%s\nETH_DNS=%s\n", wired);
 }
 
 bool network_ap_key_ok(const char* key) { return utf8_char_count(key) >= AP_KEY_MIN_CHARS; }
 
 bool network_ap_send(const char* ssid, const char* key) {
   if (!network_ap_key_ok(key)) return false;
-  char text[CONFIG_TEXT_MAX + 2];
-  std::snprintf(text, sizeof text, "WIFI_MODE=ap\nAP_SSID=%s\nAP_KEY=%s\n", ssid, key);
-  config_set(text);
-  wipe(text, sizeof text);
-  return true;
+  return config_set_values("WIFI_MODE=ap\nAP_SSID=%s\nAP_KEY=%s\n", {ssid, key});
 }
 
-void network_station_send(const NetworkAddresses& station) {
-  send_addresses("WIFI_MODE=sta\nWIFI_DHCP=%s\nWIFI_IP=%s\nWIFI_NETMASK=%s\nWIFI_GATEWAY=%s\nWIFI_DNS=%s\n", station);
+bool network_station_send(const NetworkAddresses& station) {
+  return send_addresses("WIFI_MODE=sta\nWIFI_DHCP=%s\nWIFI_IP=%s\nWIFI_NETMASK=%s\nWIFI_GATEWAY=%s\nWIFI_DNS=%s\n", station);
 }
 
-void network_join_send(const char* ssid, const char* key) {
-  char text[CONFIG_TEXT_MAX + 2];
-  std::snprintf(text, sizeof text, "WIFI_MODE=sta\nSTA_SSID=%s\nSTA_KEY=%s\n", ssid, key);
-  config_set(text);
-  wipe(text, sizeof text);
+bool network_join_send(const char* ssid, const char* key) {
+  return config_set_values("WIFI_MODE=sta\nSTA_SSID=%s\nSTA_KEY=%s\n", {ssid, key});
 }
 
 void wifi_list_request() { link_send_command(CMD_WIFI_LIST, nullptr, 0); }

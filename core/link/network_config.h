@@ -2,6 +2,8 @@
 
 // The network settings page's texts to the device: the three queries on entry and the
 // blocks its "OK" buttons send (CMD_CONFIG_SET). The device applies them after a restart.
+// Every send returns false, with nothing sent, when a text holds a control character (a
+// network name from the device's list may) or the block is over 249 bytes.
 
 struct NetworkAddresses {
   bool dhcp;
@@ -13,12 +15,12 @@ struct NetworkAddresses {
 
 // The three CMD_CONFIG_GET queries: wired, access point with station name, Wi-Fi mode.
 void network_query_all();
-void network_wired_send(const NetworkAddresses& wired);
-// Nothing is sent, false returned, when the key has fewer than 8 characters.
+bool network_wired_send(const NetworkAddresses& wired);
+// Also nothing is sent when the key has fewer than 8 characters.
 bool network_ap_send(const char* ssid, const char* key);
-void network_station_send(const NetworkAddresses& station);
+bool network_station_send(const NetworkAddresses& station);
 // The network chosen from the list, with its key.
-void network_join_send(const char* ssid, const char* key);
+bool network_join_send(const char* ssid, const char* key);
 // CMD_WIFI_LIST without payload: the device answers with the visible networks.
 void wifi_list_request();
 

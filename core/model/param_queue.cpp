@@ -8,6 +8,7 @@
 ParamQueue write_queue{};
 ParamQueue read_queue{};
 WriteParking write_parking{};
+uint32_t write_drops = 0;
 bool read_finish_armed = false;
 
 bool queue_has(const ParamQueue& queue, ParamId id) {
@@ -34,8 +35,17 @@ void queue_clear(ParamQueue* queue) {
 
 namespace {
 
+bool any_bit(const uint32_t* bits) {
+  for (int word = 0; word < QUEUE_WORDS; ++word)
+    if (bits[word]) return true;
+  return false;
+}
+
 void park(ParamId id) {
-  if (write_parking.rounds[id] >= WRITE_PARK_ROUNDS) return;
+  if (write_parking.rounds[id] >= WRITE_PARK_ROUNDS) {
+    ++write_drops;  // the write leaves for good
+    return;
+  }
   write_parking.bits[id >> 5] |= 1u << (id & 31);
   write_parking.any = true;
 }
@@ -108,9 +118,12 @@ int write_parking_resume() {
 }
 
 void write_parking_clear() {
+  if (any_bit(write_parking.bits)) ++write_drops;
   std::memset(write_parking.bits, 0, sizeof write_parking.bits);
   write_parking.any = false;
 }
+
+bool write_parking_holds() { return any_bit(write_parking.bits); }
 
 int read_queue_tick(ParamId* due) {
   int due_count = 0;
@@ -143,6 +156,7 @@ void param_request_all() {
   dump_complete = false;
   read_finish_armed = true;
   write_parking_clear();
+  if (any_bit(write_queue.bits)) ++write_drops;
   for (int id = 0; id <= PARAM_LAST; ++id) {
     write_queue.bits[id >> 5] &= ~(1u << (id & 31));
     param_request(static_cast<ParamId>(id));
@@ -150,6 +164,7 @@ void param_request_all() {
 }
 
 void param_cancel_all() {
+  if (any_bit(write_queue.bits)) ++write_drops;
   queue_clear(&write_queue);
   queue_clear(&read_queue);
   write_parking_clear();

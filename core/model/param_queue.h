@@ -49,6 +49,13 @@ bool write_parked(ParamId id);
 int write_parking_resume();
 // Forgets the parked writes (a full read or a lost connection lets the device's values win).
 void write_parking_clear();
+// Whether any write is parked.
+bool write_parking_holds();
+// Counts the times unacknowledged writes were given up: parked writes forgotten, queued
+// writes dropped by a full read or a cancel, a write that used its last parking round.
+// Whoever needs to know that its writes all reached the device (a channel copy) compares
+// it before and after.
+extern uint32_t write_drops;
 // The read pass steps the panel-lock id first, so a lock change is asked for at once.
 int read_queue_tick(ParamId* due);
 

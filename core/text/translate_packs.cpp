@@ -187,11 +187,16 @@ const TrPair TABLE_EN[] = {
     {"从场景%d导出...", "Exporting from scene%d..."},
     {"不正确的场景模式文件!", "Wrong scene file!"},
     {"不正确的设备码!", "Wrong device code!"},
+    // A typed password with a line break or another control character.
+    {"密码不能包含控制字符.", "Password cannot contain control characters."},
+    // A channel copy whose writes the device did not all take.
+    {"复制失败！", "Copy failed!"},
     {nullptr, nullptr},
 };
 
 const TrPair TABLE_ZH_CN[] = {
     {"主页", "主页"},
+    {"复制失败！", "复制失败！"},
     {nullptr, nullptr},
 };
 

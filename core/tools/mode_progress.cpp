@@ -1,6 +1,8 @@
 #include "core/tools/mode_progress.h"
 
 #include "core/link/mode_ops.h"
+#include "core/model/param_store.h"
+#include "core/tools/scene_job.h"
 
 ModeProgress mode_progress{};
 
@@ -14,12 +16,18 @@ bool mode_operation_running() { return mode_progress.running; }
 
 bool mode_operation_start(ModeOpKind kind, int n) {
   if (mode_progress.running || n < 1 || n > 16) return false;
+  if (kind == MODE_OP_SAVE && save_pending) return false;
   mode_progress = {true, kind, n, 0};
   if (kind == MODE_OP_RECALL)
     mode_recall_request(n);
   else
     mode_save_request(n);
   return true;
+}
+
+bool mode_key_allowed(ModeOpKind kind) {
+  const int pending = kind == MODE_OP_RECALL ? recall_pending : save_pending;
+  return !mode_progress.running && !pending && !scene_job_running();
 }
 
 ModeProgressEvent mode_operation_tick() {

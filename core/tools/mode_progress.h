@@ -28,8 +28,14 @@ constexpr int MODE_PROGRESS_LAST_TICK = 48;   // about 5 s: past it without conf
 constexpr uint32_t MODE_PROGRESS_PERIOD_MS = 100;
 
 bool mode_operation_running();
-// Starts the request of mode n (1..16) unless an operation runs; whether it started.
+// Starts the request of mode n (1..16) unless an operation runs (or, for a save, a save
+// is still pending: the device would not take another, and its late confirmation would
+// read as this one's); whether it started.
 bool mode_operation_start(ModeOpKind kind, int n);
+// Whether a front-panel key may start an operation of this kind now: not while one runs,
+// while a request of its kind is still pending (a given-up progress can end before the
+// request does), nor during a scene transfer.
+bool mode_key_allowed(ModeOpKind kind);
 // One 100 ms tick of the running operation.
 ModeProgressEvent mode_operation_tick();
 

@@ -2,12 +2,18 @@
 
 #include <cstring>
 
+#include "core/base/text_controls.h"
 #include "core/base/utf8.h"
 
 PasswordCheck password_check(const char* text) {
   if (utf8_char_count(text) > PASSWORD_MAX_CHARS) return PASSWORD_TOO_LONG;
+  if (text_has_control(text)) return PASSWORD_HAS_CONTROL;
   if (std::strchr(text, ' ')) return PASSWORD_HAS_SPACE;
   return PASSWORD_OK;
+}
+
+PasswordCheck lock_password_check(const char* text) {
+  return text_has_control(text) ? PASSWORD_HAS_CONTROL : PASSWORD_OK;
 }
 
 bool text_is_ipv4(const char* text) {

@@ -1,16 +1,22 @@
 #include "support/program_session.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "core/base/clock.h"
+#include "core/model/param_queue.h"
 #include "core/base/settings_file.h"
 #include "ui/toolkit/obj.h"
 #include "ui/toolkit/window.h"
@@ -24,12 +30,15 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* STAND_IN_ADDRESS = "127.0.0.2";
-constexpr int SIM_ANSWER_MS = 2000;
+constexpr int ADVANCE_STEP_MS = 50;  // at most this much program time per pass of advance()
 
-void set_env(const std::string& name, const std::string& value) {
-  if (value.empty()) unsetenv(name.c_str());
-  else setenv(name.c_str(), value.c_str(), 1);
+// The program's clock: the real one plus the time that tests skipped with advance().
+std::atomic<uint32_t> g_skipped_ms{0};
+uint32_t session_tick() {
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch());
+  return static_cast<uint32_t>(now.count()) + g_skipped_ms.load();
 }
+constexpr int SIM_ANSWER_MS = 2000;
 
 // Whether a whole line starting with `word` appears in `text` at or after `from`.
 bool line_from(const std::string& text, size_t from, const char* word) {
@@ -41,6 +50,16 @@ bool line_from(const std::string& text, size_t from, const char* word) {
 }  // namespace
 
 ProgramSession::~ProgramSession() { stop(); }
+
+void ProgramSession::set_env(const std::string& name, const std::string& value) {
+  const bool saved = std::any_of(saved_env_.begin(), saved_env_.end(), [&](const auto& e) { return e.first == name; });
+  if (!saved) {
+    const char* old = std::getenv(name.c_str());
+    saved_env_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  if (value.empty()) unsetenv(name.c_str());
+  else setenv(name.c_str(), value.c_str(), 1);
+}
 
 bool ProgramSession::start(const ProgramOptions& options) {
   sim_args_ = options.sim_args;
@@ -64,9 +83,9 @@ bool ProgramSession::start(const ProgramOptions& options) {
     error_ = "cannot enter the scratch folder";
     return false;
   }
-  setenv("TMPDIR", scratch_.c_str(), 1);
+  set_env("TMPDIR", scratch_);
   set_env("TAVRO8_SCAN", STAND_IN_ADDRESS);
-  for (const char* name : {"TAVRO8_DEVICE", "TAVRO8_TRANSPORT", "TAVRO8_SERIAL"}) unsetenv(name);
+  for (const char* name : {"TAVRO8_DEVICE", "TAVRO8_TRANSPORT", "TAVRO8_SERIAL"}) set_env(name, "");
   // Pictures and pointer positions at the logical size unless a test asks for a scale.
   set_env("TAVRO8_SCALE", "1");
   for (const auto& [name, value] : options.env) set_env(name, value);
@@ -81,6 +100,8 @@ bool ProgramSession::start(const ProgramOptions& options) {
   argv_.clear();
   for (std::string& a : argv_text_) argv_.push_back(a.data());
   argv_.push_back(nullptr);
+  g_skipped_ms = 0;
+  clock_set_source(session_tick);
   app_start_time_ = SteadyClock::now();
   const int status = app_start(static_cast<int>(argv_text_.size()), argv_.data());
   if (status != 0) {
@@ -94,6 +115,7 @@ bool ProgramSession::start(const ProgramOptions& options) {
 void ProgramSession::stop() {
   if (started_) app_stop();
   started_ = false;
+  clock_set_source(nullptr);
   console_.reset();
   if (sim_) sim_->stop();
   if (!old_cwd_.empty() && chdir(old_cwd_.c_str()) != 0) {
@@ -105,6 +127,12 @@ void ProgramSession::stop() {
     std::filesystem::remove_all(scratch_, ignored);
   }
   scratch_.clear();
+  // The next session in this process starts from the environment the test had.
+  for (auto e = saved_env_.rbegin(); e != saved_env_.rend(); ++e) {
+    if (e->second) setenv(e->first.c_str(), e->second->c_str(), 1);
+    else unsetenv(e->first.c_str());
+  }
+  saved_env_.clear();
 }
 
 void ProgramSession::take_sim_output() {
@@ -149,6 +177,29 @@ bool ProgramSession::sim_restart_end() {
   sim_ = std::make_unique<SimProcess>(sim_args_);
   sim_up_ = sim_->ready();
   return sim_up_;
+}
+
+bool ProgramSession::advance_until(const std::function<bool()>& condition, int ms) {
+  const uint32_t from = tick_ms();
+  while (!condition()) {
+    const uint32_t passed = tick_elapsed(from);
+    if (passed >= static_cast<uint32_t>(ms)) return false;
+    // While reads or writes wait for their answers the clock keeps real time, so the
+    // retry rules see the stand-in answer as fast as it does.
+    if (write_queue.not_empty || read_queue.not_empty) {
+      step();
+      continue;
+    }
+    g_skipped_ms += std::min(static_cast<uint32_t>(ms) - passed, static_cast<uint32_t>(ADVANCE_STEP_MS));
+    // A posted event ends the pass's wait at once: the timers due by the new time run.
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::User));
+    step();
+  }
+  return true;
+}
+
+void ProgramSession::advance(int ms) {
+  advance_until([] { return false; }, ms);
 }
 
 bool ProgramSession::sim_command(const std::string& line) {

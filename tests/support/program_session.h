@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,14 @@ class ProgramSession {
   // Turns the loop for ms milliseconds.
   void run_for(int ms);
 
+  // Moves the program's clock ms forward without waiting for it, a little at a time with
+  // a loop pass after each step, so the program's timers run in order as they would have
+  // (a watchdog's 5.1 s or a 5 s blink in milliseconds). While reads or writes wait for
+  // their answers the clock keeps real time, as the stand-in does.
+  void advance(int ms);
+  // advance() until `condition` holds or ms of program time have passed; whether it held.
+  bool advance_until(const std::function<bool()>& condition, int ms);
+
   // Writes a command line to the stand-in and waits (turning the loop) for its answer;
   // false when it answers "error" or not within 2 s.
   bool sim_command(const std::string& line);
@@ -82,6 +91,8 @@ class ProgramSession {
 
  private:
   void take_sim_output();
+  // Sets (an empty value: unsets) a variable of the environment, keeping its old value for stop().
+  void set_env(const std::string& name, const std::string& value);
 
   std::unique_ptr<SimProcess> sim_;
   std::vector<std::string> sim_args_;
@@ -94,4 +105,5 @@ class ProgramSession {
   std::chrono::steady_clock::time_point app_start_time_;
   bool started_ = false;
   std::string error_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
 };

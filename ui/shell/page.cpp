@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <vector>
 
+#include "core/link/link_hooks.h"
 #include "ui/toolkit/box.h"
 #include "ui/toolkit/color.h"
 
@@ -129,7 +130,14 @@ Box* page_container_page(Box* container, PageId page_id) {
 Box* main_pages() { return g_main_pages; }
 void main_pages_set(Box* container) { g_main_pages = container; }
 
-int32_t page_open(PageId page_id, int32_t argument) { return page_container_open(g_main_pages, page_id, argument); }
+int32_t page_open(PageId page_id, int32_t argument) {
+  // The console's page lamps follow every top-level page the operator opens, by touch as
+  // by key. Not the first page at start-up: the lamps stay dark until the first full read.
+  const bool had_page = page_container_current_id(g_main_pages) != PAGE_NONE;
+  const int32_t result = page_container_open(g_main_pages, page_id, argument);
+  if (had_page && link_hooks.indicators_refresh_all) link_hooks.indicators_refresh_all();
+  return result;
+}
 
 void page_container_forward_encoder(Box* container, int index, int delta) {
   Box* page = nullptr;

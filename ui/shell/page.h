@@ -85,6 +85,8 @@ Box* page_container_page(Box* container, PageId page_id);
 // The container of the top-level pages 0, 1, 2, 3, 4, 6 and 7 (set by the main screen).
 Box* main_pages();
 void main_pages_set(Box* container);
+// page_container_open on main_pages, then the front panel's lamps are re-derived for the
+// page now shown (except for the very first page the container shows).
 int32_t page_open(PageId page_id, int32_t argument);
 const PageDescriptor* page_current(Box** page_object);
 PageId page_current_id();

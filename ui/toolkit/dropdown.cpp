@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <vector>
 
 #include "ui/toolkit/button.h"
 #include "ui/toolkit/color.h"
@@ -14,6 +15,8 @@
 namespace {
 constexpr int CHEVRON_W = 12;
 constexpr int CHEVRON_GAP = 14;
+// The fields whose list is open (lists live on the top layer, above every page).
+std::vector<QPointer<DropDown>> g_open;
 }  // namespace
 
 DropDown::DropDown(QWidget* parent) : Box(parent) {
@@ -29,6 +32,7 @@ DropDown::DropDown(QWidget* parent) : Box(parent) {
 
 DropDown::~DropDown() {
   // The list lives on the top layer; it goes with its field.
+  std::erase(g_open, this);
   delete backdrop_.data();
   delete list_.data();
 }
@@ -150,6 +154,7 @@ void DropDown::open() {
   obj_align_to(list, this, below ? ALIGN_OUT_BOTTOM_LEFT : ALIGN_OUT_TOP_LEFT, 0, below ? 4 : -4);
   obj_update_layout(list);
   scroll_to_view(obj_child(list, selected_), false);
+  g_open.push_back(this);
   update();
 }
 
@@ -165,6 +170,16 @@ void DropDown::close() {
   }
   backdrop_ = nullptr;
   list_ = nullptr;
+  std::erase(g_open, this);
   clear_state(STATE_CHECKED);
   update();
+}
+
+void dropdown_close_all() {
+  // close() takes the field out of the list.
+  while (!g_open.empty()) {
+    QPointer<DropDown> d = g_open.back();
+    g_open.pop_back();
+    if (d) d->close();
+  }
 }

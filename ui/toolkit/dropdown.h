@@ -43,3 +43,6 @@ class DropDown : public Box {
 };
 
 constexpr int DROPDOWN_VISIBLE_ROWS = 6;
+
+// Closes every open option list without a change (the panel locks over it).
+void dropdown_close_all();

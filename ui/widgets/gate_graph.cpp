@@ -164,10 +164,13 @@ void gate_graph_set_active(GateGraph* graph, bool on) {
 }
 
 namespace {
+// The value and the points change at once; the picture waits for the redraw timer, so a
+// drag that sets the level, x1, hold and fall on every pointer move still redraws at
+// most every 100 ms.
 void set_shape(GateGraph* g, double GateShape::*field, double v) {
   g->shape.*field = v;
   recompute(g);
-  g->update();
+  g->schedule();
 }
 }  // namespace
 

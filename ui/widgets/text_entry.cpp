@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/base/secure_wipe.h"
 #include "core/resources/res_path.h"
 #include "ui/toolkit/area_qt.h"
 #include "ui/toolkit/box.h"
@@ -119,13 +120,16 @@ void text_entry_open(TextEntryCommitFn on_commit, const Area* rect, QWidget* tar
 void text_entry_commit() {
   text_box_get_text(g.text, sizeof g.text);
   text_remove_cr(g.text);
+  bool reopened = false;
   if (g.on_commit && g.target && text_entry_delivers(g.text, g.flags)) {
     const uint32_t generation = g.generation;
     g.on_commit(g.target, g.id, text_entry_code(g.flags), g.user, g.text);
-    // The handler opened the next entry: that one stays open.
-    if (g.generation != generation) return;
+    reopened = g.generation != generation;
   }
-  entry_close();
+  // The text may be a password: it does not stay behind in the buffer.
+  secure_wipe(g.text, sizeof g.text);
+  // The handler opened the next entry: that one stays open.
+  if (!reopened) entry_close();
 }
 
 void text_entry_cancel() { entry_close(); }

@@ -2,11 +2,16 @@
 // password, lock, reset and network requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/base/ui_handlers.h"
+#include "core/link/config_text.h"
 #include "core/link/device_commands.h"
+#include "core/link/link_out.h"
+#include "core/link/link_rx.h"
 #include "core/link/link_hooks.h"
 #include "core/link/network_config.h"
 #include "core/link/panel_lock.h"
@@ -137,8 +142,70 @@ TEST_F(DeviceSettingsTest, NetworkTexts) {
             }));
   // A block over 249 bytes is not sent at all.
   const std::string ssid(240, 's');
-  EXPECT_TRUE(network_ap_send(ssid.c_str(), "12345678"));
+  EXPECT_FALSE(network_ap_send(ssid.c_str(), "12345678"));
   EXPECT_TRUE(sent_texts().empty());
+}
+
+// A value with a line break would add KEY=value lines of its own to the command (a nearby
+// access point named "x\nSTA_KEY=..." or a pasted text); no control character of any
+// kind reaches a command text, whatever sends it. Chinese text is no control character.
+TEST_F(DeviceSettingsTest, NoControlCharacterReachesACommandText) {
+  const NetworkAddresses plain{false, "10.0.0.2", "255.0.0.0", "10.0.0.1", "1.1.1.1"};
+  for (const char* control : {"\n", "\r", "\t", "\x1b", "\x7f", "\x01", "\xc2\x9b"}) {
+    const std::string bad = std::string("x") + control + "STA_KEY=evil";
+    SCOPED_TRACE(testing::PrintToString(bad));
+    NetworkAddresses addresses = plain;
+    addresses.dns = bad.c_str();
+    const std::function<bool()> sends[] = {
+        [&] { return device_name_send(bad.c_str()); },
+        [&] { return password_change_send(bad.c_str(), "new12345"); },
+        [&] { return password_change_send("old12345", bad.c_str()); },
+        [&] { return panel_lock_send(bad.c_str(), false); },
+        [&] { return network_ap_send(bad.c_str(), "12345678"); },
+        [&] { return network_ap_send("mixer", bad.c_str()); },
+        [&] { return network_join_send(bad.c_str(), "wlankey1"); },
+        [&] { return network_join_send("Studio", bad.c_str()); },
+        [&] { return network_wired_send(addresses); },
+        [&] { return network_station_send(addresses); },
+    };
+    queue_clear(&read_queue);
+    for (size_t i = 0; i < std::size(sends); ++i) EXPECT_FALSE(sends[i]()) << "send " << i;
+    EXPECT_TRUE(sent_texts().empty());
+    EXPECT_FALSE(queue_has(read_queue, PARAM_PANEL_LOCK)) << "a refused unlock asks for nothing";
+  }
+  EXPECT_TRUE(device_name_send("调音台 A"));
+  EXPECT_TRUE(network_join_send("咖啡馆 Wi-Fi", "wlankey1"));
+  EXPECT_EQ(sent_texts(), (std::vector<std::string>{"S:DEVNAME=调音台 A",
+                                                    "S:WIFI_MODE=sta\nSTA_SSID=咖啡馆 Wi-Fi\nSTA_KEY=wlankey1\n"}));
+}
+
+TEST_F(DeviceSettingsTest, CommandTextFormatFillsOnlyWhatFits) {
+  char out[16];
+  EXPECT_EQ(config_text_format(out, sizeof out, "A=%s\nB=%s", {"1", "22"}), 8);
+  EXPECT_STREQ(out, "A=1\nB=22");
+  // 15 bytes and the terminator fit; 16 do not.
+  EXPECT_EQ(config_text_format(out, sizeof out, "K=%s", {"1234567890123"}), 15);
+  EXPECT_EQ(config_text_format(out, sizeof out, "K=%s", {"12345678901234"}), -1);
+  // A "%s" without a value left, and any other "%", stay as they are.
+  EXPECT_EQ(config_text_format(out, sizeof out, "%d %s %s", {"x"}), 7);
+  EXPECT_STREQ(out, "%d x %s");
+  EXPECT_EQ(config_text_format(out, 0, "", {}), -1);
+}
+
+// The shared transmit buffer keeps no part of a frame that carried a password once it is
+// sent, not even the tail a shorter frame built after it would leave.
+TEST_F(DeviceSettingsTest, TransmitBufferKeepsNoPassword) {
+  const std::string secrets[] = {"kq7mzp2w", "rv8nwx4j", "wlanpass"};
+  auto in_buffer = [&](const std::string& s) {
+    return std::search(link_tx_frame, link_tx_frame + FRAME_CAPACITY, s.begin(), s.end()) !=
+           link_tx_frame + FRAME_CAPACITY;
+  };
+  ASSERT_TRUE(password_change_send(secrets[0].c_str(), secrets[1].c_str()));
+  identify_send();  // a short frame after it
+  ASSERT_TRUE(panel_lock_send(secrets[0].c_str(), true));
+  ASSERT_TRUE(network_join_send("Studio", secrets[2].c_str()));
+  EXPECT_EQ(sent_texts().size(), 3u);
+  for (const std::string& s : secrets) EXPECT_FALSE(in_buffer(s)) << s;
 }
 
 }  // namespace

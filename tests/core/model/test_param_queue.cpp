@@ -83,6 +83,37 @@ TEST_F(QueueTest, ParkedWritesLeaveOnALateAcknowledgementAFullReadOrACancel) {
   }
 }
 
+TEST_F(QueueTest, AReadReplyOlderThanAChangeOnItsWayDoesNotReplaceIt) {
+  // The operator set 700; a reply from before the change says 500. While the write is
+  // queued or parked the reply only satisfies the read, and 700 still goes out.
+  const ParamId id = input_param(0, 8);
+  const struct {
+    const char* name;
+    bool parked;
+  } cases[] = {{"queued", false}, {"parked", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_model();
+    param_set(id, 700);
+    if (c.parked) {
+      drain_writes();
+      ASSERT_TRUE(write_parked(id));
+    }
+    param_request(id);
+    EXPECT_FALSE(param_report_reply(id, 500));
+    EXPECT_EQ(param_get(id), 700);
+    EXPECT_FALSE(queue_has(read_queue, id));
+    if (c.parked) {
+      EXPECT_EQ(write_parking_resume(), 1);
+    }
+    EXPECT_EQ(tick_write(), std::vector<ParamId>{id});
+  }
+  // With nothing on its way the reply is the device's value.
+  param_cancel_all();
+  EXPECT_TRUE(param_report_reply(id, 500));
+  EXPECT_EQ(param_get(id), 500);
+}
+
 TEST_F(QueueTest, PendingFlagsStepByStep) {
   // countdown in bits 0..2, retries in 3..5, 6..7 untouched throughout.
   uint8_t flags = pending_rearm(0xC7);

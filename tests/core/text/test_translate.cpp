@@ -60,6 +60,9 @@ TEST_F(Translate, LookupsInBothPacks) {
       {"en", "从场景%d导出...", "Exporting from scene%d..."},
       {"en", "不正确的场景模式文件!", "Wrong scene file!"},
       {"en", "不正确的设备码!", "Wrong device code!"},
+      // The channel copy's failure, in both packs.
+      {"en", "复制失败！", "Copy failed!"},
+      {"zh-cn", "复制失败！", "复制失败！"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(tr_select(c.pack), 0);
@@ -88,7 +91,7 @@ TEST_F(Translate, EnglishTableHasItsEntriesInOrder) {
     }
   }
   EXPECT_EQ(textless, 9);
-  EXPECT_EQ(count, 163 + 9 + 8);
+  EXPECT_EQ(count, 163 + 9 + 10);
   EXPECT_STREQ(table[97].key, "请选择一个场景模式!");
   EXPECT_STREQ(table[107].key, "导入");
   EXPECT_STREQ(table[171].text, "Factory settings restored successfully!\nThe device will restart automatically.");

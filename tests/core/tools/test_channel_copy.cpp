@@ -3,8 +3,17 @@
 #include <set>
 #include <vector>
 
+#include "core/base/timer.h"
+#include "core/link/connection.h"
+#include "core/link/link_hooks.h"
+#include "core/link/link_service.h"
+#include "core/link/link_watchdog.h"
+#include "core/link/protocol.h"
+#include "core/link/transport.h"
 #include "core/model/param_ids.h"
 #include "core/tools/channel_copy.h"
+#include "support/fake_clock.h"
+#include "support/fake_link.h"
 #include "support/model_fixture.h"
 
 namespace {
@@ -37,8 +46,6 @@ TEST_F(ChannelCopyTest, InputCopiesEverySlotToEachTarget) {
   // The small fader of each target follows.
   EXPECT_EQ(fader_moves[1], 1);
   EXPECT_EQ(fader_moves[2], 1);
-  copy_writes_drained();
-  EXPECT_FALSE(copy_in_progress);
 }
 
 TEST_F(ChannelCopyTest, SameStripNothingAndStereoLeftBusKeepsSlot13) {
@@ -68,6 +75,108 @@ TEST_F(ChannelCopyTest, SameStripNothingAndStereoLeftBusKeepsSlot13) {
     EXPECT_EQ(param_get(output_param(c.target, 12)), 7 + 12);
     EXPECT_EQ(param_get(output_param(c.target, 47)), 7 + 47);
   }
+}
+
+// The copy against the link: the device answers, falls silent, or the program runs
+// without a device. "Done" must mean every copied write was acknowledged.
+class CopyLinkTest : public ChannelCopyTest {
+ protected:
+  void SetUp() override {
+    ChannelCopyTest::SetUp();
+    copy_failed = false;
+    fake_link::install(TRANSPORT_UDP);
+    link_hooks.writes_drained = copy_writes_drained;
+    device_address = 0x7F000002;
+    link_online = false;
+  }
+  void TearDown() override {
+    link_hooks.writes_drained = nullptr;
+    device_address = 0;
+    link_online = false;
+    link_watchdog_reset();
+    timer_delete_all();
+    ChannelCopyTest::TearDown();
+  }
+  // A poll answer: the device is heard (and the watchdog sees it online).
+  void heard() {
+    fake_link::arrive(fake_link::pairs(CMD_PARAM_GET, {{PARAM_KEEPALIVE, 0}}));
+    link_service();
+    link_watchdog();
+  }
+  // Turns the link for `ms`; an answering device acknowledges every write as it comes.
+  void run(uint32_t ms, bool answering) {
+    for (uint32_t t = 0; t < ms; t += 20) {
+      clock.advance(20);
+      link_service();
+      for (const fake_link::Bytes& f : fake_link::take_sent())
+        if (answering && f[2] == CMD_PARAM_SET) fake_link::arrive(f);
+    }
+    link_service();
+  }
+  // Ends in one of three ways: still running, done, failed.
+  static const char* outcome() { return copy_in_progress ? "running" : copy_failed ? "failed" : "done"; }
+  FakeClock clock{50000};
+};
+
+TEST_F(CopyLinkTest, DoneOnlyOnceEveryWriteIsAcknowledged) {
+  heard();
+  copy_input(1, 0);
+  copy_input(2, 0);
+  run(20, true);  // the first 60 of 116 writes are acknowledged
+  copy_check();
+  EXPECT_STREQ(outcome(), "running");
+  run(200, true);
+  EXPECT_STREQ(outcome(), "done");
+  EXPECT_EQ(queued_writes(), 0);
+}
+
+TEST_F(CopyLinkTest, WritesParkedDuringASilenceAreNoCompletion) {
+  // Silent through the parking and past the link's loss: the parked writes will be
+  // forgotten, so the copy failed, though the write queue drained long before.
+  heard();
+  copy_input(1, 0);
+  run(1000, false);
+  EXPECT_FALSE(write_queue.not_empty);
+  copy_check();
+  EXPECT_STREQ(outcome(), "running");
+  clock.advance(LINK_SILENCE_MS);
+  link_watchdog();
+  ASSERT_FALSE(link_watchdog_online());
+  copy_check();
+  EXPECT_STREQ(outcome(), "failed");
+  // The next copy starts afresh and can succeed.
+  heard();
+  heard();  // forgets the parked writes, then the link is up again
+  copy_input(3, 0);
+  run(300, true);
+  EXPECT_STREQ(outcome(), "done");
+}
+
+TEST_F(CopyLinkTest, ParkedWritesSentAgainWhenTheDeviceIsBackCompleteTheCopy) {
+  heard();
+  copy_input(1, 0);
+  run(1000, false);
+  ASSERT_TRUE(write_parking_holds());
+  heard();  // within the link's patience: the parked writes go out again
+  run(300, true);
+  EXPECT_STREQ(outcome(), "done");
+}
+
+TEST_F(CopyLinkTest, WritesDroppedBeforeTheyWereAcknowledgedFailTheCopy) {
+  // A recall or a device-side mode change reads everything anew and drops pending writes.
+  heard();
+  copy_input(1, 0);
+  run(20, false);
+  param_request_all();
+  run(200, true);
+  EXPECT_STREQ(outcome(), "failed");
+}
+
+TEST_F(CopyLinkTest, WithoutADeviceTheDrainedQueueEndsTheCopy) {
+  device_address = 0;  // Demo: nothing to acknowledge
+  copy_input(1, 0);
+  run(1000, false);
+  EXPECT_STREQ(outcome(), "done");
 }
 
 }  // namespace

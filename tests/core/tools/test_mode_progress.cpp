@@ -4,6 +4,7 @@
 
 #include "core/link/mode_ops.h"
 #include "core/tools/mode_progress.h"
+#include "core/tools/scene_job.h"
 #include "support/model_fixture.h"
 
 namespace {
@@ -18,6 +19,7 @@ class ModeProgressTest : public ModelTest {
   }
   void TearDown() override {
     mode_progress = {};
+    scene_job = {};
     ModelTest::TearDown();
   }
   // Ticks until the operation is over (at most 100); the events with their tick numbers.
@@ -71,6 +73,37 @@ TEST_F(ModeProgressTest, OnlyOneOperationAtATimeAndOnlyModes1To16) {
   mode_recall_confirmed(3);
   EXPECT_EQ(mode_operation_tick(), MODE_PROGRESS_SUCCESS);
   EXPECT_TRUE(mode_operation_start(MODE_OP_SAVE, 4));
+}
+
+TEST_F(ModeProgressTest, KeysWaitForAPendingRequestOfTheirKindAndForATransfer) {
+  struct Case {
+    const char* name;
+    int recall, save;
+    bool transfer;
+    bool recall_key, save_key;
+  } cases[] = {
+      {"idle", 0, 0, false, true, true},
+      {"recall pending", 4, 0, false, false, true},
+      {"save pending", 0, 3, false, true, false},
+      {"scene transfer", 0, 0, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recall_pending = c.recall;
+    save_pending = c.save;
+    scene_job.stage = c.transfer ? SCENE_STAGE_VALUES : SCENE_STAGE_IDLE;
+    EXPECT_EQ(mode_key_allowed(MODE_OP_RECALL), c.recall_key);
+    EXPECT_EQ(mode_key_allowed(MODE_OP_SAVE), c.save_key);
+  }
+  scene_job = {};
+  recall_pending = 0;
+  // A save button while a save is pending: the device takes no second one, so no
+  // progress starts that the first one's confirmation would end in success.
+  save_pending = 3;
+  EXPECT_FALSE(mode_operation_start(MODE_OP_SAVE, 5));
+  EXPECT_FALSE(mode_operation_running());
+  EXPECT_TRUE(mode_operation_start(MODE_OP_RECALL, 5));
+  EXPECT_FALSE(mode_key_allowed(MODE_OP_SAVE));  // an operation runs
 }
 
 }  // namespace

@@ -194,4 +194,25 @@ TEST_F(SceneJobTest, AnswersForAnotherModeOrChunkDoNotCount) {
   EXPECT_EQ(scene_transfer.values[0], 0);
 }
 
+TEST_F(SceneJobTest, TheFirstAndLastModeTransferOthersAreRefused) {
+  for (int n : {1, 16}) {
+    SCOPED_TRACE(n);
+    device.mode = n;
+    device.requests.clear();
+    ASSERT_TRUE(scene_export_begin(n, clock.now()));
+    EXPECT_EQ(run(), SCENE_JOB_SUCCESS);
+    EXPECT_EQ(device.requests[CMD_SCENE_NAME_READ], 1);
+    ASSERT_TRUE(scene_import_begin(n, *device.stored, clock.now()));
+    EXPECT_EQ(run(), SCENE_JOB_SUCCESS);
+    EXPECT_EQ(device.requests[CMD_SCENE_COMMIT], 1);
+  }
+  fake_link::take_sent();
+  for (int n : {0, 17}) {
+    EXPECT_FALSE(scene_export_begin(n, clock.now())) << n;
+    EXPECT_FALSE(scene_import_begin(n, *device.stored, clock.now())) << n;
+  }
+  EXPECT_FALSE(scene_job_running());
+  EXPECT_TRUE(fake_link::take_sent().empty());
+}
+
 }  // namespace

@@ -19,8 +19,30 @@ TEST(EntryChecks, PasswordsOfAtMostEightCharactersWithoutSpaces) {
       {"ab cd", PASSWORD_HAS_SPACE},
       {" ", PASSWORD_HAS_SPACE},
       {"a b c d e", PASSWORD_TOO_LONG},  // too long wins over the space
+      {"pw\nLOCK=OFF", PASSWORD_TOO_LONG},  // too long wins over the control character
+      {"pw\nX=1", PASSWORD_HAS_CONTROL},  // a pasted line break
+      {"a\tb c", PASSWORD_HAS_CONTROL},
+      {"\x1b", PASSWORD_HAS_CONTROL},
+      {"ab\x7f", PASSWORD_HAS_CONTROL},
   };
-  for (const Case& c : cases) EXPECT_EQ(password_check(c.text), c.check) << '"' << c.text << '"';
+  for (const Case& c : cases) EXPECT_EQ(password_check(c.text), c.check) << testing::PrintToString(c.text);
+}
+
+// The lock field takes any length (it is cut) and spaces, but no control character.
+TEST(EntryChecks, LockPasswordsWithoutControlCharacters) {
+  struct Case {
+    const char* text;
+    PasswordCheck check;
+  };
+  const Case cases[] = {
+      {"", PASSWORD_OK},
+      {"a long pass phrase", PASSWORD_OK},
+      {"密码 密码", PASSWORD_OK},
+      {"pw\nLOCK=OFF", PASSWORD_HAS_CONTROL},
+      {"pw\r", PASSWORD_HAS_CONTROL},
+      {"\x1b[A", PASSWORD_HAS_CONTROL},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lock_password_check(c.text), c.check) << testing::PrintToString(c.text);
 }
 
 TEST(EntryChecks, DottedIpv4Addresses) {

@@ -14,6 +14,7 @@
 #include "core/base/env_config.h"
 #include "core/link/byte_fifo.h"
 #include "core/link/discovery.h"
+#include "core/link/frame.h"
 #include "core/link/local_probe.h"
 #include "core/link/net.h"
 #include "core/link/protocol.h"
@@ -116,6 +117,32 @@ TEST(Discovery, LoopbackAdapterIsScannedAndSilentDevicesAreNotListed) {
   mixer.command("silent off");
   ASSERT_TRUE(mixer.wait_for("ok\nok\n", 2000));
   EXPECT_EQ(discover({0x7F000002}).size(), 1u);
+}
+
+TEST(Discovery, AsksAgainSoOneLostQueryDoesNotHideADevice) {
+  // A device whose first query (or its answer) is lost on the way: it answers from the
+  // second query on.
+  const int device = net_udp_bound(0x7F000005, DEVICE_PORT);
+  ASSERT_GE(device, 0);
+  int queries = 0;
+  std::thread answering([&] {
+    uint8_t query[64];
+    while (net_wait_readable(device, 1000) == 1) {
+      uint32_t sender = 0;
+      uint16_t port = 0;
+      if (net_receive_from(device, query, sizeof query, &sender, &port) < 1 || ++queries == 1) continue;
+      const uint8_t payload[] = {0, DEVICE_CODE >> 8, DEVICE_CODE & 0xFF, DEVICE_TYPE, 0, 'F', 'O', 'H'};
+      uint8_t frame[FRAME_CAPACITY];
+      const int length = frame_build(frame, FRAME_CAPACITY, CMD_IDENTIFY, payload, sizeof payload);
+      net_send_to(device, frame, length, sender, port);
+    }
+  });
+  const auto found = discover({0x7F000005});
+  answering.join();
+  close(device);
+  EXPECT_GE(queries, 2);
+  ASSERT_EQ(found.size(), 1u);  // answered more than once, listed once
+  EXPECT_STREQ(found[0].name, "FOH");
 }
 
 TEST(StandIn, ServesTheLinkOverUdpAndTcp) {

@@ -140,7 +140,7 @@ TEST_F(ProgramTest, SilenceTurnsTheIconOfflineAndRepliesBringItBack) {
   ASSERT_NO_FATAL_FAILURE(connect_live());
   ASSERT_TRUE(session.sim_command("silent on"));
   const uint32_t silent_from = tick_ms();
-  ASSERT_TRUE(session.wait_until([] { return !top_bar_online(top_bar()); }, 8000));
+  ASSERT_TRUE(session.advance_until([] { return !top_bar_online(top_bar()); }, 8000));
   // Offline only after 5100 ms without a reply, at the next watchdog run.
   const uint32_t silence = tick_ms() - last_heard_ms;
   EXPECT_GE(silence, LINK_SILENCE_MS);
@@ -151,7 +151,7 @@ TEST_F(ProgramTest, SilenceTurnsTheIconOfflineAndRepliesBringItBack) {
   overlay_events.clear();
   const size_t printed = session.console_text().size();
   ASSERT_TRUE(session.sim_command("silent off"));
-  ASSERT_TRUE(session.wait_until([] { return top_bar_online(top_bar()); }, 3000));
+  ASSERT_TRUE(session.advance_until([] { return top_bar_online(top_bar()); }, 3000));
   ASSERT_NO_FATAL_FAILURE(wait_live());
   EXPECT_NE(session.console_text().find("read finished!\n", printed), std::string::npos);
 }

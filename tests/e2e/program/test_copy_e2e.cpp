@@ -1,13 +1,15 @@
 // The copy sub-page with the whole program against the stand-in, by real clicks: input 1
 // to inputs 2 and 3 (116 writes, "复制完成！" only once the device acknowledged them all),
-// bus AUX5/6 to AUX1 (slot 13 not taken from the stereo bus), ticking only the source.
-// Pictures: copy, copy_en.
+// bus AUX5/6 to AUX1 (slot 13 not taken from the stereo bus), ticking only the source;
+// a device falling silent during a copy (a red failure, never "复制完成！").
+// Pictures: copy, copy_failed, copy_en.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "core/link/connection.h"
 #include "core/link/protocol.h"
 #include "core/model/param_ids.h"
 #include "core/model/param_queue.h"
@@ -127,6 +129,41 @@ TEST_F(CopyE2eTest, StereoBusToAux1DoesNotTakeItsSlot13) {
   EXPECT_EQ(sim_get(output_param(0, 12)), 40);
   // Slot 13 is not the stereo bus's (a mono bus keeps its two sends equal).
   EXPECT_NE(sim_get(output_param(0, 13)), 90);
+}
+
+TEST_F(CopyE2eTest, ASilenceDuringACopyEndsInFailureAndTheNextCopyWorks) {
+  ASSERT_NO_FATAL_FAILURE(start_live());
+  ASSERT_TRUE(sim_push(input_param(0, 8), 640));
+  ASSERT_TRUE(session.wait_until([] { return param_get(input_param(0, 8)) == 640; }, 2000));
+  ASSERT_NO_FATAL_FAILURE(open_copy());
+  ASSERT_NO_FATAL_FAILURE(click(copy_target(COPY_INPUTS, 3)));
+  ASSERT_TRUE(session.sim_command("silent on"));
+  // The writes go unanswered and wait parked; the link is lost after 5.1 s and they
+  // will be forgotten. Nothing was acknowledged, so nothing may read as done.
+  bool done_seen = false;
+  session.after_step = [&] { done_seen |= text_of(copy_status(COPY_INPUTS)) == "复制完成！"; };
+  ASSERT_NO_FATAL_FAILURE(click(copy_button(COPY_INPUTS)));
+  EXPECT_EQ(text_of(copy_status(COPY_INPUTS)), "正在复制...");
+  ASSERT_TRUE(session.wait_until([] { return text_of(copy_status(COPY_INPUTS)) == "复制失败！"; }, 10000));
+  EXPECT_FALSE(done_seen);
+  EXPECT_FALSE(link_online);
+  EXPECT_EQ(copy_status(COPY_INPUTS)->style_prop(STYLE_TEXT_COLOR), 0xF800);
+  EXPECT_FALSE(copy_in_progress);
+  EXPECT_TRUE(session.shot("copy_failed"));
+  session.after_step = nullptr;
+  EXPECT_NE(sim_get(input_param(3, 8)), 640);
+
+  // The device is back: the page copies again, and this time to the end.
+  const size_t overlay_before = overlay_events.size();
+  ASSERT_TRUE(session.sim_command("silent off"));
+  // Online again once the full read that follows has ended (the loading overlay came and went).
+  ASSERT_TRUE(session.wait_until(
+      [&] { return overlay_events.size() >= overlay_before + 2 && !overlay_events.back().shown; }, 10000));
+  ASSERT_TRUE(session.wait_until([] { return text_of(copy_status(COPY_INPUTS)).empty(); }, 3000));
+  ASSERT_NO_FATAL_FAILURE(click(copy_button(COPY_INPUTS)));
+  ASSERT_TRUE(session.wait_until([] { return text_of(copy_status(COPY_INPUTS)) == "复制完成！"; }, 5000));
+  EXPECT_NE(copy_status(COPY_INPUTS)->style_prop(STYLE_TEXT_COLOR), 0xF800);
+  EXPECT_EQ(sim_get(input_param(3, 8)), 640);
 }
 
 TEST_F(CopyE2eTest, EnglishPicture) {

@@ -2,7 +2,9 @@
 // into a mode and recall it (values back on the overview), the progress box and the
 // failure of a silent device, renaming a mode, the current mode pushed by the device;
 // scene files: export and import round trip, refused files, a device falling silent in
-// the middle of an export, an export into a place that cannot be written. The file
+// the middle of an export, an export into a place that cannot be written, a chosen device
+// that went quiet (the transfer fails; the Demo path is not taken); mode keys refused
+// while a request is pending or a transfer runs. The file
 // dialogs are answered through TAVRO8_SCENE_FILE. Pictures: modes (with the progress
 // box), modes_en.
 #include <QLineEdit>
@@ -17,6 +19,8 @@
 #include <string>
 
 #include "core/base/clock.h"
+#include "core/link/mode_ops.h"
+#include "core/link/panel.h"
 #include "core/model/names.h"
 #include "core/model/param_ids.h"
 #include "core/model/param_store.h"
@@ -25,6 +29,7 @@
 #include "core/text/translate.h"
 #include "core/tools/scene_file.h"
 #include "core/tools/scene_io.h"
+#include "core/tools/mode_progress.h"
 #include "core/tools/scene_job.h"
 #include "core/view/mixer_strips.h"
 #include "e2e/program/program_test.h"
@@ -398,6 +403,81 @@ TEST_F(ModesE2eTest, WithoutADeviceScenesAreTheProgramsOwnState) {
   choose_file("foreign.scn");
   ASSERT_NO_FATAL_FAILURE(act(6, MODES_IMPORT));
   EXPECT_TRUE(wait_toast("不正确的设备码!", RED, 3000));
+}
+
+TEST_F(ModesE2eTest, AChosenDeviceGoneQuietFailsTheTransferInsteadOfUsingTheProgramsState) {
+  ASSERT_NO_FATAL_FAILURE(start_live());
+  ASSERT_NO_FATAL_FAILURE(open_modes());
+  const ParamId fader = strip_fader_param(KIND_INPUT, 4);
+  const uint16_t live = param_get(fader);
+  ASSERT_TRUE(session.sim_command("silent on"));
+  ASSERT_TRUE(session.wait_until([] { return !link_online; }, 8000));
+
+  // Export asks the device, which does not answer: no file of the program's values.
+  choose_file("quiet.scn");
+  bool export_box = false;
+  session.after_step = [&] { export_box |= text_of(busy_overlay_label()) == "从场景2导出..."; };
+  ASSERT_NO_FATAL_FAILURE(act(2, MODES_EXPORT));
+  ASSERT_TRUE(wait_toast("导出失败!", RED, 6000));
+  session.after_step = nullptr;
+  EXPECT_TRUE(export_box);
+  EXPECT_FALSE(std::filesystem::exists("quiet.scn"));
+
+  // Import goes to the device too, and fails; the program's own values stay as they were.
+  auto scene = std::make_unique<SceneContents>();
+  std::memset(scene.get(), 0, sizeof(SceneContents));
+  scene->values[fader] = static_cast<uint16_t>(live == raw_db(-15.0) ? raw_db(-16.0) : raw_db(-15.0));
+  std::strcpy(scene->name, "Sunday");
+  ASSERT_EQ(scene_file_write("prepared.scn", scene_document_build(9, *scene)).status, SCENE_IO_OK);
+  choose_file("prepared.scn");
+  ASSERT_NO_FATAL_FAILURE(act(6, MODES_IMPORT));
+  ASSERT_TRUE(wait_toast("导入失败!", RED, 6000));
+  EXPECT_EQ(param_get(fader), live);
+  EXPECT_NE(text_of(modes_button_name(6)), "Sunday");
+  ASSERT_TRUE(session.sim_command("silent off"));
+  EXPECT_EQ(sim_mode_name(6), "Mode 6");
+}
+
+TEST_F(ModesE2eTest, ModeKeysWaitForAPendingRequestAndARunningTransfer) {
+  ASSERT_NO_FATAL_FAILURE(start_live());
+  ASSERT_NO_FATAL_FAILURE(open_modes());
+  bool saved_toast = false;
+  session.after_step = [&] { saved_toast |= shown(toast_label()) && text_of(toast_label()) == "保存成功!"; };
+
+  // A save into mode 3 is still pending (its progress gave up before its last send). The
+  // save key of mode 2 starts nothing: the device takes no second save, and the late
+  // confirmation of mode 3 must not read as mode 2's.
+  mode_save_request(3);
+  panel_key(0x8001);
+  EXPECT_FALSE(mode_operation_running());
+  ASSERT_TRUE(session.wait_until([] { return save_pending == 0; }, 3000));
+  session.run_for(500);
+  EXPECT_FALSE(saved_toast);
+
+  // Likewise a recall key while a recall is pending.
+  mode_recall_request(4);
+  panel_key(1);
+  EXPECT_EQ(recall_pending, 4);
+  EXPECT_FALSE(mode_operation_running());
+  ASSERT_TRUE(session.wait_until([] { return param_get(PARAM_MODE) == 4 && dump_complete; }, 5000));
+  session.after_step = nullptr;
+
+  // And any mode key during a scene transfer.
+  choose_file("keys.scn");
+  bool pressed = false, started = false;
+  session.after_step = [&] {
+    if (!pressed && scene_job_running() && scene_job.index >= 10 * SCENE_CHUNK) {
+      pressed = true;
+      panel_key(0);
+      panel_key(0x8000);
+    }
+    started |= mode_operation_running() || recall_pending != 0 || save_pending != 0;
+  };
+  ASSERT_NO_FATAL_FAILURE(act(1, MODES_EXPORT));
+  ASSERT_TRUE(wait_toast("导出成功!", GREEN, 10000));
+  session.after_step = nullptr;
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(started);
 }
 
 TEST_F(ModesE2eTest, EnglishPicture) {

@@ -1,7 +1,7 @@
 // The player page with the whole program against the stand-in's media module: a
 // generated folder tree served as the USB disk, scanned into the lists; file clicks that
 // play after a second; the transport; a pulled disk; another client holding the player;
-// the recorder and Bluetooth panels. Pictures: player_usb.png, player_recorder.png,
+// the recorder and Bluetooth panels; the player kept while recording off the page. Pictures: player_usb.png, player_recorder.png,
 // player_bluetooth.png, player_busy.png, player_en.png.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 
 #include "core/media/media_scanner.h"
 #include "core/media/media_state.h"
+#include "core/model/param_ids.h"
 #include "e2e/program/program_test.h"
 #include "ui/pages/media/player.h"
 #include "ui/pages/media/spinning_disc.h"
@@ -263,6 +264,22 @@ TEST_F(PlayerE2eTest, RecorderAndBluetoothPanels) {
   session.run_for(3500);  // the panel stays after the 3 s of a user's source change
   EXPECT_FALSE(player_control(PLAYER_BT_PANEL)->hidden());
   EXPECT_TRUE(session.shot("player_bluetooth"));
+}
+
+TEST_F(PlayerE2eTest, RecordingKeepsThePlayerClaimedAfterThePageIsLeft) {
+  ASSERT_NO_FATAL_FAILURE(start_with_disk());
+  ASSERT_NO_FATAL_FAILURE(open_player());
+  ASSERT_NO_FATAL_FAILURE(pick_source(1));
+  ASSERT_TRUE(session.wait_until([] { return media_state.mode == MEDIA_MODE_RECORDER; }, 3000));
+  click(PLAYER_RECORD);
+  ASSERT_TRUE(session.wait_until([&] { return text(PLAYER_RECORD) == "保存"; }, 3000));
+  session.click(top_bar_button(top_bar(), TOP_BAR_HOME));
+  session.step();
+  ASSERT_NE(page_current_id(), PAGE_PLAYER);
+  // Several claim periods later the recording still holds the player, here and at the device.
+  session.run_for(2500);
+  EXPECT_TRUE(player_claimed());
+  EXPECT_EQ(sim_get(PARAM_MEDIA_IN_USE), 1);
 }
 
 TEST_F(PlayerE2eTest, PlayerInEnglishWithTheMediaLog) {

@@ -157,6 +157,16 @@ class SettingsE2eTest : public ProgramTest {
     lay_out();
   }
 
+  // A tap on the field, the text pasted into the box whole (line breaks included), Enter.
+  void paste_into(const QWidget* field, const std::string& text) {
+    ASSERT_NO_FATAL_FAILURE(click(field));
+    ASSERT_TRUE(text_entry_typing());
+    text_box_widget()->setText(QString::fromUtf8(text.c_str()));
+    QTest::keyClick(text_box_widget(), Qt::Key_Return);
+    session.step();
+    lay_out();
+  }
+
   // The toast shows the text of `key` in `color`.
   bool wait_toast(const char* key, uint16_t color) {
     return session.wait_until(
@@ -509,6 +519,67 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
   EXPECT_FALSE(shown(network_button(NET_WIFI_STATUS)));
   network_value("DOMAIN", "");
   EXPECT_EQ(text_of(network_ap_info(true)), "URL: ");
+}
+
+// Texts that would add lines of their own to a command: typed ones are refused in their
+// field, a name from the device's list cannot be sent. The key typed for a network does
+// not stay in the popup once "确认" has sent it.
+TEST_F(SettingsE2eTest, NetworkCommandsTakeNoControlCharactersAndForgetTheKey) {
+  ASSERT_NO_FATAL_FAILURE(start_live());
+  secrets.insert(secrets.end(), {"joinkey9x", "injected1", "typedkey7"});
+  ASSERT_NO_FATAL_FAILURE(open_settings(ROW_NETWORK));
+  ASSERT_TRUE(session.wait_until([] { return text_of(network_ap_info(true)) == "URL: http://tavro8.local/"; }, 2000));
+
+  // Typed: the field keeps what it had, without a message, as for a bad address.
+  for (int f : {NET_AP_SSID, NET_AP_KEY}) {
+    const std::string before = text_of(network_field(f));
+    for (const char* bad : {"Stage\tSTA_KEY=injected1", "Stage\x7f", "\x1b[2Jtypedkey7"}) {
+      ASSERT_NO_FATAL_FAILURE(paste_into(network_field(f), bad));
+      EXPECT_EQ(text_of(network_field(f)), before) << f << " " << testing::PrintToString(bad);
+    }
+  }
+
+  // From the device's list: a name with a line break is listed but cannot be sent.
+  ASSERT_NO_FATAL_FAILURE(click(network_mode(true)));
+  ASSERT_NO_FATAL_FAILURE(click(network_button(NET_WIFI_STATUS)));
+  ASSERT_TRUE(session.wait_until([] { return obj_child_count(network_list()) == 5; }, 2000));
+  const char crafted[] = "Cafe\nSTA_KEY=injected1\nWIFI_MODE=ap";
+  network_list_add(reinterpret_cast<const uint8_t*>(crafted), sizeof crafted, 1);
+  ASSERT_EQ(obj_child_count(network_list()), 6);
+  const std::string ssid_before = text_of(network_station_ssid());
+  lay_out();
+  ASSERT_NO_FATAL_FAILURE(click(box_cast(obj_child(network_list(), 5))));
+  ASSERT_NO_FATAL_FAILURE(type_into(network_field(NET_POPUP_KEY), "joinkey9x"));
+  size_t mark = sim_mark();
+  ASSERT_NO_FATAL_FAILURE(click(network_button(NET_CONFIRM)));
+  EXPECT_FALSE(shown(network_popup()));
+  session.run_for(300);
+  EXPECT_EQ(config_sets_received(session.sim().output(), mark), 0);
+  EXPECT_EQ(text_of(network_station_ssid()), ssid_before);
+
+  // A real network: sent, and the key is gone from the popup afterwards.
+  ASSERT_NO_FATAL_FAILURE(click(network_button(NET_WIFI_STATUS)));
+  ASSERT_TRUE(session.wait_until([] { return obj_child_count(network_list()) == 5; }, 2000));
+  Box* studio = nullptr;
+  for (int i = 0; i < 5; ++i)
+    if (text_of(box_cast(obj_child(network_list(), i))) == "Studio") studio = box_cast(obj_child(network_list(), i));
+  ASSERT_TRUE(studio);
+  ASSERT_NO_FATAL_FAILURE(click(studio));
+  ASSERT_NO_FATAL_FAILURE(type_into(network_field(NET_POPUP_KEY), "joinkey9x"));
+  EXPECT_EQ(text_of(network_field(NET_POPUP_KEY)), "●●●●●●●●●");
+  mark = sim_mark();
+  ASSERT_NO_FATAL_FAILURE(click(network_button(NET_CONFIRM)));
+  ASSERT_TRUE(session.wait_until([] { return network_message() != nullptr; }, 2000));
+  EXPECT_EQ(config_sets_received(session.sim().output(), mark), 1);
+  EXPECT_EQ(text_of(network_station_ssid()), "Studio");
+  session.run_for(2100);
+  EXPECT_EQ(text_of(network_field(NET_POPUP_KEY)), "");
+  ASSERT_NO_FATAL_FAILURE(click(network_button(NET_WIFI_STATUS)));
+  ASSERT_NO_FATAL_FAILURE(click(network_field(NET_POPUP_KEY)));
+  ASSERT_TRUE(text_entry_typing());
+  EXPECT_TRUE(text_box_widget()->text().isEmpty()) << "the entry starts without the old key";
+  QTest::keyClick(text_box_widget(), Qt::Key_Escape);
+  session.step();
 }
 
 }  // namespace

@@ -127,4 +127,25 @@ TEST_F(SceneToolTest, DamagedForeignAndWrongUseEndWithStatusOne) {
   EXPECT_NE(help.out.find("tavro8-scene show FILE"), std::string::npos);
 }
 
+// Names are printed with their control characters escaped, so that a crafted file cannot
+// send escape sequences to the terminal or fake lines of the report; Chinese stays as it is.
+TEST_F(SceneToolTest, ShowAndDiffEscapeControlCharactersInNames) {
+  auto a = factory();
+  auto b = factory();
+  std::strcpy(b->name, "\x1b]0;owned\x07Show");
+  std::strcpy(b->texts[3], "鼓\x1b[2J\nstrip 4: fake");
+  const std::string fa = write("a.scn", *a, 1), fb = write("b.scn", *b, 2);
+  for (const std::string& args : {"show " + fb, "diff " + fa + " " + fb}) {
+    SCOPED_TRACE(args);
+    const ToolRun r = run(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\\x1b]0;owned\\x07Show\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("strip 3: " + std::string(args[0] == 'd' ? " -> " : "") + "鼓\\x1b[2J\\x0astrip 4: fake\n"),
+              std::string::npos)
+        << r.out;
+  }
+}
+
 }  // namespace

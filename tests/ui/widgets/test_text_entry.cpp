@@ -388,18 +388,33 @@ TEST_F(TextEntryTest, EntryPicture) {
 
 namespace {
 
+// Where the text handed to the handler lies; the handler may open the next entry with it.
+const char* g_handed = nullptr;
+bool g_reopen = false;
+void on_commit_noting_buffer(QWidget* target, uint16_t id, uint8_t code, void* user, const char* text) {
+  g_handed = text;
+  on_commit(target, id, code, user, text);
+  if (g_reopen) text_entry_open(on_commit, nullptr, target, id, 0xC000 | TEXT_ENTRY_MASKED, user, text);
+}
+
 // A secret is masked while typed, still delivered in full, and leaves nothing behind in
-// the box (neither its text nor an undo step) for the next entry.
+// the box (neither its text nor an undo step) or in the entry's text buffer.
 TEST_F(TextEntryTest, MaskedEntryHidesTheTextAndForgetsIt) {
   for (Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
     g_commits.clear();
-    open_on(boxes[0], 0xC000 | TEXT_ENTRY_MASKED, "");
+    g_handed = nullptr;
+    g_reopen = false;
+    const Area a = value_box_area(boxes[0]);
+    text_entry_open(on_commit_noting_buffer, &a, boxes[0], 0xFFFF, 0xC000 | TEXT_ENTRY_MASKED, &g_user, "");
     EXPECT_EQ(edit()->echoMode(), QLineEdit::Password);
     type("s3cr3t");
     EXPECT_NE(edit()->displayText(), "s3cr3t");
     key(end);
     EXPECT_EQ(g_commits.size(), end == Qt::Key_Return ? 1u : 0u);
     if (!g_commits.empty()) EXPECT_EQ(g_commits[0].text, "s3cr3t");
+    if (g_handed) {
+      EXPECT_EQ(std::string(g_handed, TEXT_ENTRY_BUFFER_SIZE).find("s3cr3t"), std::string::npos);
+    }
     EXPECT_TRUE(edit()->text().isEmpty());
     EXPECT_FALSE(edit()->isUndoAvailable());
     // The next, ordinary entry shows its text again.
@@ -408,6 +423,20 @@ TEST_F(TextEntryTest, MaskedEntryHidesTheTextAndForgetsIt) {
     EXPECT_EQ(edit()->displayText(), "-3.0");
     text_entry_cancel();
   }
+  // A handler that opens the entry again with the text (to have it corrected): the box
+  // has it, the buffer does not.
+  g_reopen = true;
+  g_handed = nullptr;
+  const Area a = value_box_area(boxes[0]);
+  text_entry_open(on_commit_noting_buffer, &a, boxes[0], 0xFFFF, 0xC000 | TEXT_ENTRY_MASKED, &g_user, "");
+  type("t00long99");
+  key(Qt::Key_Return);
+  g_reopen = false;
+  ASSERT_TRUE(g_handed);
+  EXPECT_TRUE(text_entry_typing());
+  EXPECT_EQ(edit()->text(), "t00long99");
+  EXPECT_EQ(std::string(g_handed, TEXT_ENTRY_BUFFER_SIZE).find("t00long99"), std::string::npos);
+  text_entry_cancel();
 }
 
 }  // namespace

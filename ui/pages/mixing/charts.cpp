@@ -127,6 +127,10 @@ void on_gate_dragged(GateGraph* graph, void* user) {
               display_to_raw(TYPE_GATE_THRESHOLD, gate_graph_level(graph)));
 }
 
+// Threshold, then ratio: the order in which the two values are stored and shown. On the
+// wire the write pump decides: both ids leave together in the next CMD_PARAM_SET frame,
+// listed in ascending id order (the ratio's slot 26 before the threshold's slot 29). The
+// device takes the frame's pairs as one batch and asks for no order among them.
 void on_curve_dragged(DynamicsGraph* graph, void* user) {
   const ChartsState* s = static_cast<ChartsState*>(user);
   param_apply(input_param(s->channel, SLOT_LIMITER_THRESHOLD),
@@ -228,6 +232,8 @@ void charts_create(Box* page, PageId) {
 int32_t charts_activate(Box* page, int32_t channel) {
   ChartsState* s = state_of(page);
   if (!s || channel < 0 || channel >= INPUT_COUNT) return 0;
+  // A selection made for another channel would step that channel's value.
+  if (channel != s->channel) clear_selection(s);
   s->channel = channel;
   set_texts(s);
   for (int slot : {2, 3, 25, 26, 27, 28, 29, 30, 31}) {

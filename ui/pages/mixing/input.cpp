@@ -526,6 +526,7 @@ int32_t input_activate(Box* page, int32_t channel) {
   obj_set_hidden(s->parts.nested, true);
   page_container_open(s->parts.nested, PAGE_CHARTS, channel);
   selection_group_select(s->parts.group, nullptr);
+  s->selected_id = -1;
   return 0;
 }
 

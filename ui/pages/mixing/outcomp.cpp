@@ -82,7 +82,10 @@ void on_switch(Event* e) {
   dynamics_graph_set_active(s->parts.curve, on);
 }
 
-// Threshold first, then ratio: the order the device expects for one curve move.
+// Threshold, then ratio: the order in which the two values are stored and shown. On the
+// wire the write pump decides: both ids leave together in the next CMD_PARAM_SET frame,
+// listed in ascending id order (the ratio's slot 7 before the threshold's slot 10). The
+// device takes the frame's pairs as one batch and asks for no order among them.
 void on_curve_dragged(DynamicsGraph* graph, void* user) {
   const OutcompState* s = static_cast<OutcompState*>(user);
   param_apply(output_param(s->bus, SLOT_THRESHOLD), display_to_raw(TYPE_THRESHOLD, dynamics_graph_threshold(graph)));
@@ -144,6 +147,8 @@ void outcomp_create(Box* page, PageId) {
 int32_t outcomp_activate(Box* page, int32_t bus) {
   OutcompState* s = state_of(page);
   if (!s || bus < 0 || bus >= OUTPUT_COUNT) return 0;
+  // A selection made for another bus would step that bus's value.
+  if (bus != s->bus) clear_selection(s);
   s->bus = bus;
   set_texts(s);
   for (int slot = 6; slot <= 11; ++slot) {

@@ -22,8 +22,10 @@ namespace {
 constexpr uint16_t PAGE_BG = 0x3186;
 constexpr uint16_t SECTION_BG = 0x2945;
 constexpr uint16_t TARGET_CHECKED_BG = 0x0580;
+constexpr uint16_t RED = 0xF800;
 constexpr uint32_t DONE_CHECK_MS = 1000;
 constexpr uint32_t DONE_SHOWN_MS = 1000;
+constexpr uint32_t FAILURE_SHOWN_MS = 2000;
 constexpr int MAX_TARGETS = 8;
 
 struct Section {
@@ -62,18 +64,26 @@ void on_page_deleted(Event* e) {
 
 void clear_status(void* section, void*) {
   auto* sec = static_cast<Section*>(section);
-  if (CopyState* s = built_state(); s && sec >= s->sections && sec < s->sections + COPY_SECTIONS)
+  if (CopyState* s = built_state(); s && sec >= s->sections && sec < s->sections + COPY_SECTIONS) {
     sec->status->set_text("");
+    sec->status->set_text_color(COLOR_WHITE);
+  }
 }
 
-// Waits until the device has acknowledged every write of the copy.
+// Waits until the device has acknowledged every write of the copy, or the copy failed.
 void on_done_check(Timer* t) {
+  copy_check();
   if (copy_in_progress) return;
   auto* sec = static_cast<Section*>(timer_get_user_data(t));
   timer_del(t);
   sec->done_timer = nullptr;
-  sec->status->set_text(tr("复制完成！"));
-  call_later(clear_status, sec, nullptr, DONE_SHOWN_MS);
+  if (copy_failed) {
+    sec->status->set_text_color(RED);
+    sec->status->set_text(tr("复制失败！"));
+  } else {
+    sec->status->set_text(tr("复制完成！"));
+  }
+  call_later(clear_status, sec, nullptr, copy_failed ? FAILURE_SHOWN_MS : DONE_SHOWN_MS);
 }
 
 void on_copy(Event* e) {
@@ -87,6 +97,7 @@ void on_copy(Event* e) {
     copied = true;
   }
   if (!copied) return;
+  sec->status->set_text_color(COLOR_WHITE);
   sec->status->set_text(tr("正在复制..."));
   if (!sec->done_timer) sec->done_timer = timer_create(on_done_check, DONE_CHECK_MS, sec);
 }

@@ -8,12 +8,12 @@
 #include "core/base/clock.h"
 #include "core/base/timer.h"
 #include "core/base/ui_handlers.h"
-#include "core/link/connection.h"
 #include "core/model/names.h"
 #include "core/model/param_ids.h"
 #include "core/model/param_queue.h"
 #include "core/model/param_store.h"
 #include "core/text/translate.h"
+#include "core/tools/device_choice.h"
 #include "core/tools/mode_progress.h"
 #include "core/tools/scene_file.h"
 #include "core/tools/scene_io.h"
@@ -166,8 +166,9 @@ void start_job_timer(const char* key, int n) {
 
 void scene_export_start(int n) {
   if (scene_job_running()) return;
-  if (!link_online) {
-    // No device: the program's own state is the scene.
+  if (!device_chosen()) {
+    // Demo: the program's own state is the scene. A chosen device that has gone quiet
+    // gets the transfer all the same, and its silence fails it.
     auto contents = std::make_unique<SceneContents>();
     scene_offline_contents(n, contents.get());
     g_export_text = scene_document_build(n, *contents);
@@ -197,7 +198,7 @@ void import_loaded(const SceneLoaded& loaded) {
     toast_red(tr(scene_check_key(check)), scene_check_ms(check));
     return;
   }
-  if (!link_online) {
+  if (!device_chosen()) {
     scene_offline_apply(g_import_target, *contents);
     if (ModesState* s = built_state()) s->names[g_import_target - 1]->set_text(mode_name(g_import_target));
     if (ui_handlers.strip_names_refreshed) ui_handlers.strip_names_refreshed();
@@ -228,6 +229,14 @@ void on_rename_typed(QWidget*, uint16_t id, uint8_t, void*, const char* text) {
   if (ModesState* s = built_state()) s->names[id - 1]->set_text(mode_name(id));
 }
 
+// The buttons' start; the panel keys come through modes_operation_start.
+bool operation_start(bool save, int n) {
+  if (!mode_operation_start(save ? MODE_OP_SAVE : MODE_OP_RECALL, n)) return false;
+  if (ModesState* s = built_state()) selection_group_select(s->group, s->buttons[n - 1]);
+  g_progress_timer = timer_create(on_progress_tick, MODE_PROGRESS_PERIOD_MS, nullptr);
+  return true;
+}
+
 void on_action(Event* e) {
   ModesState* s = built_state();
   if (!s) return;
@@ -246,7 +255,7 @@ void on_action(Event* e) {
       break;
     case MODES_RECALL:
     case MODES_SAVE:
-      modes_operation_start(action == MODES_SAVE, n);
+      operation_start(action == MODES_SAVE, n);
       break;
     case MODES_IMPORT:
       scene_import_start(n);
@@ -370,10 +379,8 @@ const PageDescriptor modes_page = {
 };
 
 bool modes_operation_start(bool save, int n) {
-  if (!mode_operation_start(save ? MODE_OP_SAVE : MODE_OP_RECALL, n)) return false;
-  if (ModesState* s = built_state()) selection_group_select(s->group, s->buttons[n - 1]);
-  g_progress_timer = timer_create(on_progress_tick, MODE_PROGRESS_PERIOD_MS, nullptr);
-  return true;
+  if (!mode_key_allowed(save ? MODE_OP_SAVE : MODE_OP_RECALL)) return false;
+  return operation_start(save, n);
 }
 
 Box* modes_button(int n) {

@@ -13,8 +13,9 @@ extern const PageDescriptor modes_page;
 
 enum ModesAction { MODES_RENAME, MODES_RECALL, MODES_SAVE, MODES_IMPORT, MODES_EXPORT, MODES_ACTION_COUNT };
 
-// Starts a recall or save of mode n as the page's buttons do (also for the panel keys):
-// refused while an operation runs; selects button n when the page exists.
+// Starts a recall or save of mode n for a front-panel key, as the page's buttons do:
+// refused while an operation runs, while a request of its kind is pending and during a
+// scene transfer; selects button n when the page exists.
 bool modes_operation_start(bool save, int n);
 
 // ---- for the tests and the pictures (nullptr until the page was built) ----

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/secure_wipe.h"
+#include "core/base/text_controls.h"
 #include "core/base/timer.h"
 #include "core/base/utf8.h"
 #include "core/link/network_config.h"
@@ -84,15 +86,9 @@ NetworkState* built_state() {
   return page ? static_cast<NetworkState*>(page->user_data()) : nullptr;
 }
 
-void forget(std::string& secret) {
-  volatile char* p = secret.data();
-  for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-  secret.clear();
-}
-
 void on_page_deleted(Event* e) {
   auto* s = static_cast<NetworkState*>(e->user_data);
-  for (std::string& secret : s->secrets) forget(secret);
+  for (std::string& secret : s->secrets) secure_wipe(secret);
   delete s;
 }
 
@@ -105,7 +101,7 @@ void field_set(NetworkState* s, int f, const char* text) {
     s->fields[f]->set_text(text);
     return;
   }
-  forget(s->secrets[f]);
+  secure_wipe(s->secrets[f]);
   s->secrets[f] = text;
   std::string shown;
   for (size_t i = utf8_char_count(text); i > 0; --i) shown += BULLET;
@@ -146,7 +142,10 @@ void on_field_typed(QWidget* target, uint16_t, uint8_t, void*, const char* text)
   NetworkState* s = built_state();
   const int f = s ? field_index(s, target) : -1;
   if (f < 0) return;
+  // Refused texts leave the field as it was. A control character (a pasted line break)
+  // would add lines of its own to the command the field is sent in.
   if (FIELDS[f].address && !text_is_ipv4(text)) return;
+  if (text_has_control(text)) return;
   field_set(s, f, text);
 }
 
@@ -175,9 +174,12 @@ void on_ok_wired(Event*) {
 
 void on_ok_ap(Event*) {
   NetworkState* s = built_state();
-  const std::string ssid = field_text(s, NET_AP_SSID);
-  if (!network_ap_send(ssid.c_str(), s->secrets[NET_AP_KEY].c_str()))
+  if (!network_ap_key_ok(s->secrets[NET_AP_KEY].c_str())) {
     network_message_box(tr("密码至少要8个字符!"), COLOR_RED);
+    return;
+  }
+  const std::string ssid = field_text(s, NET_AP_SSID);
+  network_ap_send(ssid.c_str(), s->secrets[NET_AP_KEY].c_str());
 }
 
 void on_ok_station(Event*) {
@@ -210,10 +212,13 @@ void on_confirm(Event*) {
     Box* entry = box_cast(obj_child(s->list, i));
     if (!entry || !entry->checked()) continue;
     const std::string ssid = entry->text().toStdString();
-    s->station_ssid->set_text(ssid.c_str());
-    network_join_send(ssid.c_str(), s->secrets[NET_POPUP_KEY].c_str());
+    // A name from the device's list that cannot be sent (it holds a control character)
+    // is not taken.
+    if (network_join_send(ssid.c_str(), s->secrets[NET_POPUP_KEY].c_str())) s->station_ssid->set_text(ssid.c_str());
     break;
   }
+  // The key has been sent (or was not wanted): it does not stay in the popup.
+  field_set(s, NET_POPUP_KEY, "");
   popup_hide(s);
 }
 
@@ -566,6 +571,10 @@ void network_message_box(const char* text, uint16_t color) {
   obj_move_foreground(layer);
   obj_update_layout(layer);
   call_later(message_deleted, nullptr, reinterpret_cast<void*>(++g_message_count), MESSAGE_MS);
+}
+
+void network_popup_close() {
+  if (NetworkState* s = built_state()) popup_hide(s);
 }
 
 Label* network_field(int field) {

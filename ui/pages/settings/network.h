@@ -21,6 +21,9 @@ void network_value(const char* key, const char* value);
 void network_list_add(const uint8_t* strings, int length, int count);
 void network_saved();
 
+// Hides the SSID list popup (cancelling a typed key), as "取消" does.
+void network_popup_close();
+
 // A message in a box in the middle of the screen that swallows touches for 2 s.
 void network_message_box(const char* text, uint16_t color);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/base/secure_wipe.h"
 #include "core/base/timer.h"
 #include "core/base/ui_handlers.h"
 #include "core/base/utf8.h"
@@ -11,10 +12,12 @@
 #include "core/link/panel_lock.h"
 #include "core/text/translate.h"
 #include "core/view/entry_checks.h"
+#include "ui/pages/settings/network.h"
 #include "ui/shell/toast.h"
 #include "ui/toolkit/box.h"
 #include "ui/toolkit/button.h"
 #include "ui/toolkit/color.h"
+#include "ui/toolkit/dropdown.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/label.h"
 #include "ui/toolkit/style_helpers.h"
@@ -28,13 +31,6 @@ constexpr uint16_t FIELD_TEXT = 0x0000;
 constexpr uint32_t MISMATCH_TOAST_MS = 3000;
 constexpr uint32_t CHECK_TOAST_MS = 1500;
 constexpr int32_t FIELD_WIDTH = 300;
-
-// Overwrites a secret before the string lets its memory go.
-void forget(std::string& secret) {
-  volatile char* p = secret.data();
-  for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-  secret.clear();
-}
 
 std::string stars(const std::string& secret) { return std::string(utf8_char_count(secret.c_str()), '*'); }
 
@@ -104,6 +100,17 @@ Button* dialog_button(Box* row, const char* text, EventCb action) {
 
 void toast_red(const char* key, uint32_t ms) { toast_show(tr(key), COLOR_RED, ms, font_24, false); }
 
+// A typed password that cannot be taken: the message, and the entry opened again with
+// what was typed, for the operator to correct.
+void password_refuse(PasswordCheck check, TextEntryCommitFn on_typed, QWidget* target, uint16_t id,
+                     const char* text) {
+  toast_red(check == PASSWORD_TOO_LONG   ? "密码不能大于8个字符."
+            : check == PASSWORD_HAS_SPACE ? "密码不能包含空格."
+                                          : "密码不能包含控制字符.",
+            CHECK_TOAST_MS);
+  text_entry_open(on_typed, nullptr, target, id, TEXT_ENTRY_FLAGS_DEFAULT | TEXT_ENTRY_MASKED, nullptr, text);
+}
+
 // ---- password dialog ----
 
 struct PasswordDialog {
@@ -121,7 +128,7 @@ constexpr const char* FIELD_NAMES[PASSWORD_FIELD_COUNT] = {"当前密码:", "新
 
 void password_forget() {
   for (int i = 0; i < PASSWORD_FIELD_COUNT; ++i) {
-    forget(g_pwd.secrets[i]);
+    secure_wipe(g_pwd.secrets[i]);
     if (g_pwd.fields[i]) g_pwd.fields[i]->set_text("");
   }
 }
@@ -129,13 +136,10 @@ void password_forget() {
 void on_password_typed(QWidget* target, uint16_t id, uint8_t, void*, const char* text) {
   const PasswordCheck check = password_check(text);
   if (check != PASSWORD_OK) {
-    toast_red(check == PASSWORD_TOO_LONG ? "密码不能大于8个字符." : "密码不能包含空格.", CHECK_TOAST_MS);
-    // The entry stays open with what was typed, for the operator to correct.
-    text_entry_open(on_password_typed, nullptr, target, id, TEXT_ENTRY_FLAGS_DEFAULT | TEXT_ENTRY_MASKED, nullptr,
-                    text);
+    password_refuse(check, on_password_typed, target, id, text);
     return;
   }
-  forget(g_pwd.secrets[id]);
+  secure_wipe(g_pwd.secrets[id]);
   g_pwd.secrets[id] = text;
   g_pwd.fields[id]->set_text(stars(g_pwd.secrets[id]).c_str());
 }
@@ -184,14 +188,19 @@ struct LockOverlay {
 };
 LockOverlay g_lock;
 
-void on_lock_typed(QWidget*, uint16_t, uint8_t, void*, const char* text) {
+void on_lock_typed(QWidget* target, uint16_t id, uint8_t, void*, const char* text) {
+  const PasswordCheck check = lock_password_check(text);
+  if (check != PASSWORD_OK) {
+    password_refuse(check, on_lock_typed, target, id, text);
+    return;
+  }
   // The field keeps at most 11 characters, never half of one.
   size_t cut = 0;
   for (size_t chars = 0; text[cut] && chars < LOCK_PASSWORD_MAX_CHARS; ++chars) {
     ++cut;
     while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
   }
-  forget(g_lock.secret);
+  secure_wipe(g_lock.secret);
   g_lock.secret.assign(text, cut);
   g_lock.field->set_text(stars(g_lock.secret).c_str());
 }
@@ -203,7 +212,7 @@ void on_lock_field(Event*) {
 
 void on_lock_first(Event*) {
   panel_lock_send(g_lock.secret.c_str(), !g_lock.cancel->isHidden());
-  forget(g_lock.secret);
+  secure_wipe(g_lock.secret);
   g_lock.field->set_text("");
 }
 
@@ -211,7 +220,7 @@ void lock_hide() {
   if (!g_lock.layer) return;
   text_entry_cancel();
   g_lock.layer->set_hidden(true);
-  forget(g_lock.secret);
+  secure_wipe(g_lock.secret);
   g_lock.field->set_text("");
 }
 
@@ -220,7 +229,20 @@ void on_lock_cancel(Event*) {
   lock_dialog_dismissed();
 }
 
+// Whatever could still take input over or beside the lock screen goes first, without
+// committing: the typed entry (its box lies above every layer), the edit icon, open
+// option lists (on the top layer) and the settings' dialogs and popups.
+void editors_close() {
+  text_entry_cancel();
+  edit_icon_hide();
+  dropdown_close_all();
+  password_dialog_close();
+  factory_reset_dialog_close();
+  network_popup_close();
+}
+
 void lock_show(bool with_cancel) {
+  if (!with_cancel) editors_close();
   if (!g_lock.layer) {
     Box* panel = nullptr;
     g_lock.layer = modal_create(&panel, OPA_COVER);
@@ -232,7 +254,7 @@ void lock_show(bool with_cancel) {
     g_lock.first = dialog_button(buttons, "锁定", on_lock_first);
     g_lock.cancel = dialog_button(buttons, "取消", on_lock_cancel);
   }
-  forget(g_lock.secret);
+  secure_wipe(g_lock.secret);
   g_lock.field->set_text("");
   g_lock.name->set_text(tr("密码:"));
   g_lock.first->set_text(tr(with_cancel ? "锁定" : "解锁"));

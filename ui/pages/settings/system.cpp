@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/base/console.h"
+#include "core/base/text_controls.h"
 #include "core/base/version_text.h"
 #include "core/link/device_commands.h"
 #include "core/model/param_store.h"
@@ -37,7 +38,8 @@ SystemState* built_state() {
 void on_page_deleted(Event* e) { delete static_cast<SystemState*>(e->user_data); }
 
 void on_name_typed(QWidget* target, uint16_t, uint8_t, void*, const char* text) {
-  if (std::strlen(text) > DEVICE_NAME_MAX_BYTES) return;
+  // Refused as a long name is: a line break would add a line of its own to the command.
+  if (std::strlen(text) > DEVICE_NAME_MAX_BYTES || text_has_control(text)) return;
   static_cast<Box*>(target)->set_text(text);
   device_name_send(text);
 }

@@ -13,6 +13,8 @@
 #include "core/base/app_state.h"
 #include "core/base/ui_handlers.h"
 #include "core/link/connection.h"
+#include "core/link/link_hooks.h"
+#include "core/link/panel.h"
 #include "core/model/defaults.h"
 #include "core/model/link_groups.h"
 #include "core/model/names.h"
@@ -63,6 +65,8 @@ int32_t standin_activate(Box*, int32_t argument) {
 const PageDescriptor INPUT_STANDIN = STANDIN(PAGE_INPUT, "input");
 const PageDescriptor OUTPUT_STANDIN = STANDIN(PAGE_OUTPUT, "output");
 const PageDescriptor EFX_STANDIN = STANDIN(PAGE_EFX, "efx");
+const PageDescriptor PLAYER_STANDIN = STANDIN(PAGE_PLAYER, "player");
+const PageDescriptor SETTING_STANDIN = STANDIN(PAGE_SETTING, "setting");
 
 void reset_model() {
   defaults_init();
@@ -109,6 +113,9 @@ class HomePagesTest : public ScreenTest {
   }
   void TearDown() override {
     ui_handlers = {};
+    link_hooks.indicators_refresh_all = nullptr;
+    panel_pages = {};
+    panel_reset();
     page_registry_clear();
     ScreenTest::TearDown();
     reset_model();
@@ -841,6 +848,42 @@ TEST_F(HomePagesTest, NamesRefreshOnBothPages) {
   strip_name_store(strip_number(KIND_INPUT, 3), "");
   home_names_refresh();
   EXPECT_EQ(home_strip(KIND_INPUT, 3)->name->text(), QString::fromUtf8("通道4"));
+}
+
+// The console's page lamps follow pages opened by touch as they do pages opened by keys:
+// the lamp of the page left goes out, the one of the page opened (if it has one) lights.
+// The first page at start-up leaves the lamps dark until the first full read.
+TEST_F(HomePagesTest, PageLampsFollowPagesOpenedByTouch) {
+  page_register(&PLAYER_STANDIN);
+  page_register(&SETTING_STANDIN);
+  panel_reset();
+  panel_pages.current = [] { return static_cast<int>(page_current_id()); };
+  panel_pages.shown = [](int page) { return page == PAGE_INPUT ? 2 : -1; };
+  link_hooks.indicators_refresh_all = indicators_refresh_all;
+  build();
+  ASSERT_EQ(page_current_id(), PAGE_HOME);
+  for (int w = 0; w < PANEL_WORDS; ++w) EXPECT_EQ(panel_leds.words[w], 0) << "word " << w;
+
+  open(PAGE_INPUT, 2);
+  indicators_refresh_all();  // as the input page does on activation
+  ASSERT_TRUE(indicator_get(9));
+
+  struct Case {
+    int button;
+    PageId page;
+    int lamp;  // the page lamp lit afterwards; -1: none
+  };
+  const Case cases[] = {
+      {TOP_BAR_HOME, PAGE_HOME, 6},         {TOP_BAR_LAYER, PAGE_HOME_LAYER, -1}, {TOP_BAR_MEDIA, PAGE_PLAYER, 4},
+      {TOP_BAR_SETTINGS, PAGE_SETTING, 5}, {TOP_BAR_AUX, PAGE_HOME_LAYER, -1},   {TOP_BAR_HOME, PAGE_HOME, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    click(centre(top_bar_button(top_bar(), c.button)));
+    layout();
+    ASSERT_EQ(page_current_id(), c.page);
+    for (int n = 4; n <= 24; ++n) EXPECT_EQ(indicator_get(n), n == c.lamp) << "lamp " << n;
+  }
 }
 
 // ---- pictures ----

@@ -473,4 +473,50 @@ TEST_F(ChartsPopupTest, GateAndLimiterPopup) {
   EXPECT_EQ(page_current_id(), PAGE_INPUT);
 }
 
+// Another channel opened while a box is selected (a panel channel key opens the shown
+// page again): neither the page nor its popup keeps the old channel's selection, so "+",
+// the arrow drag and the encoder cannot reach the channel no longer shown.
+TEST_F(ChartsPopupTest, AnotherChannelDropsTheSelections) {
+  page_register(&charts_page);
+  const int from = 6, to = 9;
+  open_channel(from);
+  click(centre(p().preamp));
+  ASSERT_EQ(input_selected_param(), input_param(from, 4));
+  page_open(PAGE_INPUT, to);
+  layout();
+  EXPECT_EQ(input_selected_param(), -1);
+  EXPECT_EQ(selection_group_selected(p().group), nullptr);
+
+  page_open(PAGE_INPUT, from);
+  layout();
+  click(centre(p().dynamics));
+  layout();
+  ASSERT_TRUE(charts_parts());
+  const ChartsParts& cp = *charts_parts();
+  click(centre(cp.boxes[3]));  // attack
+  ASSERT_EQ(charts_selected_param(), input_param(from, 27));
+  ASSERT_TRUE(icon_shown());
+
+  page_open(PAGE_INPUT, to);
+  layout();
+  click(centre(p().dynamics));
+  layout();
+  ASSERT_FALSE(obj_hidden(p().nested));
+  EXPECT_EQ(charts_selected_param(), -1);
+  EXPECT_EQ(selection_group_selected(cp.group), nullptr);
+  EXPECT_FALSE(icon_shown());
+  const uint16_t attack_from = param_get(input_param(from, 27)), attack_to = param_get(input_param(to, 27));
+  click(centre(cp.column->plus));
+  page_encoder(0, +1);
+  EXPECT_EQ(param_get(input_param(from, 27)), attack_from);
+  EXPECT_EQ(param_get(input_param(to, 27)), attack_to);
+
+  // Selected again, the box edits the channel shown.
+  click(centre(cp.boxes[3]));
+  EXPECT_EQ(charts_selected_param(), input_param(to, 27));
+  click(centre(cp.column->plus));
+  EXPECT_EQ(param_get(input_param(from, 27)), attack_from);
+  EXPECT_EQ(param_get(input_param(to, 27)), step_value(param_type(input_param(to, 27)), attack_to, +1, 0, 0));
+}
+
 }  // namespace

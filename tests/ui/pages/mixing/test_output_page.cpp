@@ -301,4 +301,32 @@ TEST_F(OutputPageTest, LimiterPopupStepsTheRatioAgainstPlus) {
   EXPECT_TRUE(obj_hidden(p().nested));
 }
 
+// Another bus opened while a popup box is selected (a panel output key): the popup opens
+// again without the old bus's selection, so "+" and the encoder reach no bus.
+TEST_F(OutputPageTest, AnotherBusDropsThePopupSelection) {
+  const int from = 7, to = 2;
+  open_bus(from);
+  click(centre(p().limiter));
+  layout();
+  ASSERT_TRUE(outcomp_parts());
+  const OutcompParts& cp = *outcomp_parts();
+  click(centre(cp.boxes[2]));  // attack
+  ASSERT_EQ(outcomp_selected_param(), output_param(from, 8));
+  ASSERT_TRUE(icon_shown());
+
+  page_open(PAGE_OUTPUT, to);
+  layout();
+  click(centre(p().limiter));
+  layout();
+  ASSERT_FALSE(obj_hidden(p().nested));
+  EXPECT_EQ(outcomp_selected_param(), -1);
+  EXPECT_EQ(selection_group_selected(cp.group), nullptr);
+  EXPECT_FALSE(icon_shown());
+  const uint16_t attack_from = param_get(output_param(from, 8)), attack_to = param_get(output_param(to, 8));
+  click(centre(cp.column->plus));
+  page_encoder(0, +1);
+  EXPECT_EQ(param_get(output_param(from, 8)), attack_from);
+  EXPECT_EQ(param_get(output_param(to, 8)), attack_to);
+}
+
 }  // namespace
