@@ -254,7 +254,10 @@ void Monkey::step() {
   if (page_current_id() == PAGE_PLAYER || player_claimed()) player_until_ = after_ms(2500);
   // The mode a recall or save in flight works on, as the program holds it.
   if (recall_pending) note_mode_operation(false, recall_pending);
-  if (save_pending && !saving_) ++epoch_;
+  if (save_pending && !saving_) {
+    ++epoch_;
+    changed_since_save_.reset();
+  }
   saving_ = save_pending != 0;
   if (save_pending) note_mode_operation(true, save_pending);
   check_wire();
@@ -276,6 +279,8 @@ void Monkey::check_wire() {
   const auto now = MonkeyClock::now();
   for (const SentPair& p : wire_take_sent()) {
     ++writes_checked_;
+    if (p.id >= 0 && p.id <= PARAM_LAST) changed_since_save_.set(static_cast<size_t>(p.id));
+    if (options_.verbose) std::printf("     > %s = %u\n", scope_id_text(p.id).c_str(), p.value);
     if (p.id < 0 || p.id > PARAM_LAST) {
       fail("write scope", "a write of id " + std::to_string(p.id) + " beyond the store");
       continue;
@@ -387,7 +392,8 @@ void Monkey::success_seen(const std::string& text) {
     fail("no success without the work", what + "\n  the stand-in's current mode is " + std::to_string(live[PARAM_MODE]) +
                                             ", not " + std::to_string(mode_number_));
   if (save) {
-    const std::string d = differing(mode, live.data(), all);
+    // What changed on the stand-in after the save began is not the mode's business.
+    const std::string d = differing(mode, live.data(), all & ~changed_since_save_);
     if (!d.empty()) fail("no success without the work", what + "\n  mode " + std::to_string(mode_number_) +
                                                         " does not hold the live values: " + d);
   }
@@ -525,6 +531,7 @@ void Monkey::disturb() {
                                         : monitor_word(k, chance(50), param_get(id));
     if (id == PARAM_NONE) return;
     if (options_.drop_percent > 0) disturbed_.set(id);
+    changed_since_save_.set(id);
     sim("push " + std::to_string(id) + " " + std::to_string(value));
     note_sim("push " + scope_id_text(id) + " = " + std::to_string(value));
   } else if (kind < 45) {

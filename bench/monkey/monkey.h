@@ -159,5 +159,6 @@ class Monkey {
   // a change is not compared with the modes after it.
   long epoch_ = 0, scene_epoch_ = 0;
   bool saving_ = false;
+  IdSet changed_since_save_;  // written or pushed since the last save began
   size_t console_checked_ = 0;
 };

@@ -112,9 +112,10 @@ IdSet touch_scope(const QWidget* w) {
   return ids;
 }
 
-// Before a press on the modes page, the scene file its dialogs would choose.
-void choose_scene_file(Monkey& m) {
-  if (page_current_id() != PAGE_SETTING) return;
+// Before a press on the modes page's import or export button, the scene file its dialog
+// will choose (the dialog takes it when it opens: for an export once the mode is read).
+void choose_scene_file(Monkey& m, const QWidget* target) {
+  if (!target || (target != modes_action(MODES_IMPORT) && target != modes_action(MODES_EXPORT))) return;
   static const char* const NAMES[] = {"scene.scn", "scene.scn", "other.scn", "garbage.scn", "missing.scn", ""};
   const char* name = NAMES[m.between(0, 5)];
   const std::string path = name[0] ? m.scene_path(name) : std::string();
@@ -131,7 +132,7 @@ bool act_press(Monkey& m) {
   QWidget* w = nullptr;
   QPoint at;
   if (!pick_target(m, &w, &at)) return false;
-  choose_scene_file(m);
+  choose_scene_file(m, w);
   m.begin_action("press " + describe(w), touch_scope(w));
   m.session.click(at);
   m.run_for(m.between(20, 150));
@@ -142,7 +143,7 @@ bool act_long_press(Monkey& m) {
   QWidget* w = nullptr;
   QPoint at;
   if (!pick_target(m, &w, &at)) return false;
-  choose_scene_file(m);
+  choose_scene_file(m, w);
   const int ms = m.between(450, 1500);
   m.begin_action("long press " + std::to_string(ms) + " ms " + describe(w), touch_scope(w));
   m.session.press(at);
@@ -393,7 +394,7 @@ bool act_mode(Monkey& m) {
   const int action = m.between(0, MODES_ACTION_COUNT - 1);
   Box* a = modes_action(action);
   if (!a || !reachable_point(m, a, &at)) return true;
-  choose_scene_file(m);
+  choose_scene_file(m, a);
   const char* path = getenv("TAVRO8_SCENE_FILE");
   m.begin_action("mode " + std::to_string(n) + " action " + std::to_string(action) + " " + describe(a) +
                      (path ? std::string(" file '") + path + "'" : std::string()),
