@@ -536,10 +536,14 @@ void Monkey::disturb() {
     note_sim("push " + scope_id_text(id) + " = " + std::to_string(value));
   } else if (kind < 45) {
     sim("push " + std::to_string(PARAM_HEADPHONE) + " " + std::to_string(between(0, 1200)));
+    if (options_.drop_percent > 0) disturbed_.set(PARAM_HEADPHONE);
     note_sim("push headphone level");
   } else if (kind < 49) {
     const int n = between(1, 16);
     sim("push " + std::to_string(PARAM_MODE) + " " + std::to_string(n));
+    // Over a lossy link its one push may be lost.
+    if (options_.drop_percent > 0) disturbed_.set(PARAM_MODE);
+    changed_since_save_.set(PARAM_MODE);
     note_sim("another client recalls mode " + std::to_string(n));
   } else if (kind < 59 && !silent_) {
     const int ms = between(200, 7000);

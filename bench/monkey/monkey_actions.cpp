@@ -16,6 +16,7 @@
 #include "monkey.h"
 #include "monkey_actions.h"
 #include "support/program_session.h"
+#include "ui/pages/mixing/efx.h"
 #include "ui/pages/mixing/input.h"
 #include "ui/pages/mixing/output.h"
 #include "ui/pages/settings/copy.h"
@@ -109,6 +110,14 @@ IdSet touch_scope(const QWidget* w) {
   int kind = 0, channel = 0;
   if (w && scope_strip_of(w, &kind, &channel)) scope_add_strip(ids, kind, channel);
   if (headphone_popup_visible()) ids.set(PARAM_HEADPHONE);
+  // The effect popups live on the screen, not in their page: a panel key may open another
+  // page under one, and its "确认" still chooses the engine's effect.
+  if (const EfxParts* e = efx_parts(); e && efx_engine() >= 0 &&
+                                       ((e->list.overlay && e->list.overlay->isVisible()) ||
+                                        (e->types.overlay && e->types.overlay->isVisible()))) {
+    scope_add_strip(ids, KIND_EFFECT, efx_engine());
+    ids.set(efx_engine() == 0 ? PARAM_EFFECT_NUMBER_1 : PARAM_EFFECT_NUMBER_2);
+  }
   return ids;
 }
 
