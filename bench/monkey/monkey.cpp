@@ -285,7 +285,9 @@ void Monkey::check_wire() {
       fail("write scope", "a write of id " + std::to_string(p.id) + " beyond the store");
       continue;
     }
-    if (scope_.test(static_cast<size_t>(p.id))) {
+    // The player's claim timer renews and drops the claim once a second by itself.
+    const bool claim = p.id == PARAM_MEDIA_IN_USE && now < player_until_;
+    if (claim || scope_.test(static_cast<size_t>(p.id))) {
       legit_until_[p.id] = now + std::chrono::milliseconds(3000);
       legit_acks_[p.id] = wire_acknowledgements(p.id);
       continue;
@@ -296,8 +298,6 @@ void Monkey::check_wire() {
       legit_acks_[p.id] = wire_acknowledgements(p.id);
       continue;
     }
-    // The player's claim timer renews and drops the claim once a second by itself.
-    if (p.id == PARAM_MEDIA_IN_USE && now < player_until_) continue;
     char text[256];
     std::snprintf(text, sizeof text, "the program wrote %s = %u (0x%04X), outside the scope of the last action: %s",
                   scope_id_text(p.id).c_str(), p.value, p.value, scope_what_.c_str());
