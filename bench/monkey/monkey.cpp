@@ -643,6 +643,7 @@ bool Monkey::run() {
     return false;
   }
   scope_note_read_finished();
+  page_seen_[page_current_id()] = true;
   g_overlay_hide = ui_handlers.loading_overlay_hide;
   ui_handlers.loading_overlay_hide = overlay_hide_noted;
   g_set_online = ui_handlers.top_bar_set_online;

@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVRO8_OFFSCREEN_SCREEN, 1);
   std::printf("monkey: seed %u, %d s, stand-in drop %d %%\n", options.seed, options.seconds, options.drop_percent);
   std::fflush(stdout);
+  // Qt warns on standard error without a runtime folder; the summary stays the last line.
+  if (!std::getenv("XDG_RUNTIME_DIR")) {
+    static char runtime[] = "/tmp/monkey-runtime-XXXXXX";
+    if (mkdtemp(runtime)) setenv("XDG_RUNTIME_DIR", runtime, 1);
+  }
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
 
@@ -80,6 +85,8 @@ int main(int argc, char** argv) {
     summary = monkey_summary(monkey);
   }
   session.stop();
+  std::fflush(stdout);
+  std::fflush(stderr);
   std::printf("%s\n", summary.empty() ? "monkey: 0 actions over 0 pages, 1 invariant breaks" : summary.c_str());
   return breaks > 0 ? 1 : 0;
 }
