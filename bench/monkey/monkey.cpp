@@ -397,6 +397,8 @@ void Monkey::success_seen(const std::string& text) {
     if (!d.empty()) fail("no success without the work", what + "\n  mode " + std::to_string(mode_number_) +
                                                         " does not hold the live values: " + d);
   }
+  // An import changes a mode of the stand-in: files exported before it are older.
+  if (imported) ++epoch_;
   if (exported || imported) {
     std::ifstream in(scene_file_, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
