@@ -7,9 +7,13 @@
 # make test-asan-core : the same for the unit and fuzz labels only (the core; part of CI)
 # make install [PREFIX=/usr/local] : installs the programs, desktop entry, icon and man pages
 # make package : builds a Debian package (build/tavro8_*.deb) with CPack
+# make monkey : the random operator against the stand-in for MONKEY_SECONDS (default 60),
+#               MONKEY_SEED (default: from the clock, printed first); non-zero on a break
 # make fuzz  : runs every fuzz target for FUZZ_SECONDS (default 60) each under libFuzzer;
 #              make fuzz FUZZ_TARGETS="scene_file media" builds and runs only those
 FUZZ_SECONDS ?= 60
+MONKEY_SECONDS ?= 60
+MONKEY_SEED ?=
 ASAN_BUILD_DIR ?= $(BUILD_DIR)/asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)/fuzz-clang
@@ -23,7 +27,7 @@ JOBS ?= $(shell nproc)
 # and each has a network of its own, so the tests run with more jobs than cores.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 
-.PHONY: setup build run test test-stress test-asan test-asan-core fuzz install package clean
+.PHONY: setup build run test test-stress test-asan test-asan-core monkey fuzz install package clean
 
 setup:
 	@scripts/setup
@@ -65,6 +69,9 @@ test-asan-core: setup
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target tavro8_core_checks
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz' --output-on-failure -j $(JOBS)
+
+monkey: build
+	@MONKEY_SECONDS=$(MONKEY_SECONDS) MONKEY_SEED=$(MONKEY_SEED) scripts/netns-run $(BUILD_DIR)/bench/monkey
 
 # A clang build of the core with libFuzzer and the address and undefined-behaviour
 # checkers; it takes the resource volume from the ordinary build.

@@ -60,6 +60,26 @@ bool cmd_get(std::istringstream& args) {
   return true;
 }
 
+// "dump": every live value in one line, "store V0 V1 ... V2606"; "dump mode N": the same
+// for stored mode N, "modestore N V0 ...". A whole comparison in one answer.
+bool cmd_dump(std::istringstream& args) {
+  std::string word;
+  std::string line;
+  line.reserve(PARAM_COUNT * 6 + 16);
+  if (!(args >> word)) {
+    line = "store";
+    for (int id = 0; id < PARAM_COUNT; ++id) line += " " + std::to_string(sim_device_value(static_cast<ParamId>(id)));
+  } else {
+    long n = 0;
+    if (word != "mode" || !number(args, 1, SIM_MODE_COUNT, &n) || !at_end(args)) return false;
+    const SimMode* m = sim_device_mode(static_cast<int>(n));
+    line = "modestore " + std::to_string(n);
+    for (int id = 0; id < PARAM_COUNT; ++id) line += " " + std::to_string(m->values[id]);
+  }
+  std::printf("%s\n", line.c_str());
+  return true;
+}
+
 bool cmd_key(std::istringstream& args) {
   long code = 0;
   if (!number(args, -32768, 65535, &code) || !at_end(args)) return false;
@@ -183,6 +203,7 @@ struct Command {
 const Command COMMANDS[] = {
     {"push", cmd_push, "push ID VALUE"},
     {"get", cmd_get, "get ID"},
+    {"dump", cmd_dump, "dump [mode N]"},
     {"key", cmd_key, "key CODE"},
     {"encoder", cmd_encoder, "encoder INDEX DELTA"},
     {"silent", cmd_silent, "silent on|off"},

@@ -4,6 +4,8 @@
 // not understood:
 //   push ID VALUE        store the value and push it (CMD_PARAM_NOTIFY) to every client
 //   get ID               print "value ID VALUE" with the live value
+//   dump                 print "store V0 V1 ... V2606", every live value in one line
+//   dump mode N          print "modestore N V0 ... V2606", stored mode N's values
 //   key CODE             a front-panel key (CMD_PANEL_INPUT id 1) to every client
 //   encoder INDEX DELTA  an encoder step (CMD_PANEL_INPUT id 53 + INDEX) to every client
 //   silent on|off        stop / resume answering (frames are taken in and dropped)

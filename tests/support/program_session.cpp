@@ -62,7 +62,9 @@ void ProgramSession::set_env(const std::string& name, const std::string& value) 
 }
 
 bool ProgramSession::start(const ProgramOptions& options) {
+  sim_args_ = options.sim_args;
   sim_ = std::make_unique<SimProcess>(options.sim_args);
+  sim_up_ = sim_->ready();
   if (!sim_->ready()) {
     error_ = "the stand-in did not start (run inside scripts/netns-run): " + sim_->errors();
     return false;
@@ -163,6 +165,20 @@ void ProgramSession::run_for(int ms) {
   while (SteadyClock::now() < end) step();
 }
 
+void ProgramSession::sim_restart_begin() {
+  if (!sim_ || !sim_up_) return;
+  take_sim_output();
+  sim_->stop();
+  sim_up_ = false;
+}
+
+bool ProgramSession::sim_restart_end() {
+  if (sim_up_) return true;
+  sim_ = std::make_unique<SimProcess>(sim_args_);
+  sim_up_ = sim_->ready();
+  return sim_up_;
+}
+
 bool ProgramSession::advance_until(const std::function<bool()>& condition, int ms) {
   const uint32_t from = tick_ms();
   while (!condition()) {
@@ -187,7 +203,7 @@ void ProgramSession::advance(int ms) {
 }
 
 bool ProgramSession::sim_command(const std::string& line) {
-  if (!sim_) return false;
+  if (!sim_ || !sim_up_) return false;
   const size_t from = sim_->output().size();
   sim_->command(line);
   bool failed = false;

@@ -64,9 +64,18 @@ class ProgramSession {
   // false when it answers "error" or not within 2 s.
   bool sim_command(const std::string& line);
   SimProcess& sim() { return *sim_; }
+  // Ends the stand-in (a mixer switched off) and starts it again later with the same
+  // arguments, fresh, as a mixer that was switched back on: between the two the program
+  // runs without it. sim_restart_end is false when the new one does not start.
+  void sim_restart_begin();
+  bool sim_restart_end();
+  bool sim_running() const { return sim_ && sim_->ready() && sim_up_; }
   bool sim_started() const { return sim_ != nullptr; }
   // What the program printed so far.
   std::string console_text() { return console_ ? console_->text() : std::string(); }
+
+  // The scratch folder (working directory and TMPDIR of the program).
+  const std::string& scratch() const { return scratch_; }
 
   // The program's screen (the main window's client area).
   QWidget* screen() const;
@@ -86,6 +95,8 @@ class ProgramSession {
   void set_env(const std::string& name, const std::string& value);
 
   std::unique_ptr<SimProcess> sim_;
+  std::vector<std::string> sim_args_;
+  bool sim_up_ = false;
   std::unique_ptr<ConsoleCapture> console_;
   std::string scratch_;
   std::string old_cwd_;
