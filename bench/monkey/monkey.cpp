@@ -200,6 +200,9 @@ void Monkey::begin_action(const std::string& what, const IdSet& scope) {
   linger_ = scope_;
   linger_until_ = MonkeyClock::now() + std::chrono::milliseconds(lingering_ms_);
   lingering_ms_ = what.rfind("panel ", 0) == 0 ? 1500 : 300;
+  // A panel key or encoder step given while the stand-in is silent may reach the program
+  // only when it speaks again.
+  if (lingering_ms_ > 300 && silent_) held_keys_ |= scope;
   scope_ = scope;
   scope_what_ = what;
   scope_page_ = shown_page();
@@ -293,7 +296,8 @@ void Monkey::check_wire() {
       continue;
     }
     if (now < legit_until_[p.id] || legit_acks_[p.id] == wire_acknowledgements(p.id)) continue;
-    if (now < linger_until_ && linger_.test(static_cast<size_t>(p.id))) {
+    const bool held = held_keys_.test(static_cast<size_t>(p.id)) && (silent_ || now < held_keys_until_);
+    if (held || (now < linger_until_ && linger_.test(static_cast<size_t>(p.id)))) {
       legit_until_[p.id] = now + std::chrono::milliseconds(3000);
       legit_acks_[p.id] = wire_acknowledgements(p.id);
       continue;
@@ -587,6 +591,7 @@ void Monkey::end_disturbances() {
   const auto now = MonkeyClock::now();
   if (silent_ && now >= silent_until_) {
     silent_ = false;
+    held_keys_until_ = after_ms(2000);
     sim("silent off");
     note("   ~ stand-in: answers again");
   }

@@ -130,6 +130,8 @@ class Monkey {
   IdSet scope_, linger_;
   MonkeyClock::time_point linger_until_{};
   int lingering_ms_ = 300;
+  IdSet held_keys_;  // scopes of panel input given while the stand-in was silent
+  MonkeyClock::time_point held_keys_until_{};
   std::string scope_what_;
   int scope_page_ = -1;  // the page whose scope the action has (widened when it opens another)
   MonkeyClock::time_point player_until_{};
