@@ -600,7 +600,13 @@ void efx_enter(Box* page) {
 }
 
 void efx_leave(Box* page) {
-  if (EfxState* s = state_of(page)) stop_timers(s);
+  EfxState* s = state_of(page);
+  if (!s) return;
+  stop_timers(s);
+  // The lists lie on the screen, not the page: left open over the next page, their
+  // "确认" would still choose an effect for this engine.
+  popup_hide(s->parts.list);
+  popup_hide(s->parts.types);
 }
 
 int32_t efx_activate(Box* page, int32_t engine) {

@@ -192,6 +192,19 @@ TEST_F(EfxPageTest, SelectionTable) {
   }
 }
 
+TEST_F(EfxPageTest, LeavingThePageClosesItsEffectLists) {
+  // The lists lie on the screen, above whatever page comes next: left open, their
+  // "确认" would choose an effect for an engine that is no longer shown.
+  open_engine(0);
+  click(centre(p().choose));
+  layout();
+  ASSERT_FALSE(obj_hidden(p().list.overlay));
+  page_open(PAGE_HOME, -1);
+  layout();
+  EXPECT_TRUE(obj_hidden(p().list.overlay));
+  EXPECT_TRUE(obj_hidden(p().types.overlay));
+}
+
 TEST_F(EfxPageTest, EncoderStepsTheEffectNumberAndSendsItAtOnce) {
   param_store[PARAM_EFFECT_NUMBER_1] = 16;
   open_engine(0);
