@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<SceneLoaded*> g_loaded{nullptr};
 std::atomic<SceneSaved*> g_saved{nullptr};
+std::atomic<int> g_workers{0};  // started and not yet delivered
 
 template <typename T>
 void put(std::atomic<T*>* slot, T* result) {
@@ -34,11 +35,13 @@ struct SaveJob {
 void load_worker(void* arg) {
   std::unique_ptr<std::string> path(static_cast<std::string*>(arg));
   put(&g_loaded, new SceneLoaded(scene_file_read(*path)));
+  g_workers.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void save_worker(void* arg) {
   std::unique_ptr<SaveJob> job(static_cast<SaveJob*>(arg));
   put(&g_saved, new SceneSaved(scene_file_write(job->path, job->text)));
+  g_workers.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 SceneSaved failed(const std::string& path, const char* what, int error) {
@@ -113,14 +116,22 @@ SceneSaved scene_file_write(const std::string& path, const std::string& text) {
 // Detached: nobody waits for a worker, and a finished one leaves nothing behind.
 void scene_load_start(const std::string& path) {
   auto* arg = new std::string(path);
+  g_workers.fetch_add(1, std::memory_order_acq_rel);
   std::thread(load_worker, arg).detach();
 }
 
 void scene_save_start(const std::string& path, std::string text) {
   auto* job = new SaveJob{path, std::move(text)};
+  g_workers.fetch_add(1, std::memory_order_acq_rel);
   std::thread(save_worker, job).detach();
 }
 
 std::unique_ptr<SceneLoaded> scene_load_take() { return take(&g_loaded); }
 std::unique_ptr<SceneSaved> scene_save_take() { return take(&g_saved); }
 void scene_load_discard() { take(&g_loaded); }
+
+bool scene_io_busy() {
+  // A worker delivers before it counts itself out, so no result slips between the two reads.
+  return g_workers.load(std::memory_order_acquire) > 0 || g_loaded.load(std::memory_order_acquire) ||
+         g_saved.load(std::memory_order_acquire);
+}

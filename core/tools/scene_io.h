@@ -36,6 +36,8 @@ std::unique_ptr<SceneLoaded> scene_load_take();
 std::unique_ptr<SceneSaved> scene_save_take();
 // Drops a delivered load that was never taken (a new import starts).
 void scene_load_discard();
+// Whether a worker still runs or a result waits to be taken.
+bool scene_io_busy();
 
 // The same work without a thread (the workers and the command-line tool use these).
 SceneLoaded scene_file_read(const std::string& path);

@@ -288,6 +288,26 @@ TEST_F(ModesE2eTest, ExportModeOneThenImportItIntoModeSeven) {
   ASSERT_TRUE(session.wait_until([] { return text_of(modes_button_name(7)) == "Matinee \"1\""; }, 3000));
 }
 
+TEST_F(ModesE2eTest, AnExportFinishesWhileAnotherPageIsShown) {
+  // The operator leaves the page (a panel page key works under the progress box) as the
+  // transfer ends: the file is still written and its success shown at once, not when
+  // the operator comes back.
+  ASSERT_NO_FATAL_FAILURE(start_live());
+  ASSERT_NO_FATAL_FAILURE(open_modes());
+  choose_file("away.scn");
+  bool box_seen = false;
+  session.after_step = [&] {
+    box_seen |= busy_overlay_visible();
+    if (box_seen && !busy_overlay_visible() && page_current_id() == PAGE_SETTING) page_open(PAGE_HOME, -1);
+  };
+  ASSERT_NO_FATAL_FAILURE(act(2, MODES_EXPORT));
+  ASSERT_TRUE(session.wait_until([&] { return page_current_id() == PAGE_HOME; }, 10000));
+  session.after_step = nullptr;
+  EXPECT_TRUE(wait_toast("导出成功!", GREEN));
+  EXPECT_EQ(page_current_id(), PAGE_HOME);
+  EXPECT_EQ(scene_file_read("away.scn").status, SCENE_IO_OK);
+}
+
 TEST_F(ModesE2eTest, RefusedFilesSendNothing) {
   ASSERT_NO_FATAL_FAILURE(start_live());
   ASSERT_NO_FATAL_FAILURE(open_modes());

@@ -56,11 +56,20 @@ struct ModesState {
   Label* names[MODES] = {};
   Box* actions[MODES_ACTION_COUNT] = {};
   SelectionGroup* group = nullptr;
-  Timer* file_poll = nullptr;  // takes what the file workers deliver, while the page is shown
   int shown_mode = -1;         // the current mode the title shows
 };
 
 Timer* g_progress_timer = nullptr;
+// Takes what the file workers deliver: while the page is shown, and after it is left for
+// as long as a file is still being read or written, so a result is never held back
+// until the operator comes back (an import applied then, a success shown late).
+Timer* g_file_poll = nullptr;
+bool g_page_shown = false;
+
+void file_poll_stop() {
+  timer_del(g_file_poll);
+  g_file_poll = nullptr;
+}
 Timer* g_job_timer = nullptr;
 int g_import_target = 0;
 std::string g_export_text;  // the document waiting for the save dialog
@@ -72,7 +81,8 @@ ModesState* built_state() {
 
 void on_page_deleted(Event* e) {
   auto* s = static_cast<ModesState*>(e->user_data);
-  if (s->file_poll) timer_del(s->file_poll);
+  file_poll_stop();
+  g_page_shown = false;
   selection_group_destroy(s->group);
   delete s;
 }
@@ -127,9 +137,12 @@ void on_progress_tick(Timer*) {
 
 void toast_red(const char* text, uint32_t ms) { toast_show(text, RED, ms, nullptr, false); }
 
+void file_poll_start();
+
 void on_save_path(const char* path, void*) {
   scene_save_start(path, std::move(g_export_text));
   g_export_text.clear();
+  file_poll_start();
 }
 
 void on_job_tick(Timer*) {
@@ -179,7 +192,10 @@ void scene_export_start(int n) {
   start_job_timer("从场景%d导出...", n);
 }
 
-void on_open_path(const char* path, void*) { scene_load_start(path); }
+void on_open_path(const char* path, void*) {
+  scene_load_start(path);
+  file_poll_start();
+}
 
 void scene_import_start(int n) {
   g_import_target = n;
@@ -213,6 +229,10 @@ void import_loaded(const SceneLoaded& loaded) {
 }
 
 void scene_import_poll(Timer*) {
+  if (!g_page_shown && !scene_io_busy()) {
+    file_poll_stop();
+    return;
+  }
   if (auto loaded = scene_load_take()) import_loaded(*loaded);
   if (auto saved = scene_save_take()) {
     if (saved->status == SCENE_IO_OK) {
@@ -222,6 +242,10 @@ void scene_import_poll(Timer*) {
       toast_red(text.c_str(), 4000);
     }
   }
+}
+
+void file_poll_start() {
+  if (!g_file_poll) g_file_poll = timer_create(scene_import_poll, FILE_POLL_MS, nullptr);
 }
 
 void on_rename_typed(QWidget*, uint16_t id, uint8_t, void*, const char* text) {
@@ -353,13 +377,13 @@ void modes_enter(Box* page) {
   if (!mode_operation_running()) {
     if (Box* label = busy_overlay_label()) label->set_text("");
   }
-  if (!s->file_poll) s->file_poll = timer_create(scene_import_poll, FILE_POLL_MS, nullptr);
+  g_page_shown = true;
+  file_poll_start();
 }
 
-void modes_leave(Box* page) {
-  auto* s = static_cast<ModesState*>(page->user_data());
-  if (s->file_poll) timer_del(s->file_poll);
-  s->file_poll = nullptr;
+void modes_leave(Box*) {
+  g_page_shown = false;
+  if (!scene_io_busy()) file_poll_stop();
 }
 
 void modes_param_changed(Box* page, ParamId id, uint16_t, uint8_t) {
