@@ -33,6 +33,7 @@
 #include "core/link/link_hooks.h"
 #include "core/link/panel.h"
 #include "core/link/local_probe.h"
+#include "core/link/mode_ops.h"
 #include "core/link/panel_lock.h"
 #include "core/link/transport.h"
 #include "core/tools/channel_copy.h"
@@ -256,6 +257,7 @@ void app_stop() {
   panel_reset();
   link_watchdog_reset();
   lock_state_reset();
+  mode_ops_reset();
   window_destroy();
   delete g_application;
   g_application = nullptr;

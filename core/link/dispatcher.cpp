@@ -270,5 +270,6 @@ void link_dispatch(const uint8_t* frame, int length) {
       write_parking_clear();
       name_parking_clear();
     }
+    mode_recall_settle(link_watchdog_online());
   }
 }

@@ -11,6 +11,10 @@ ModeOperation save_operation{};
 
 namespace {
 
+// A recall whose last send went out unconfirmed may still have happened: the confirmation
+// can be what was lost. The mixer's state is then unknown until it is read again.
+bool g_recall_outcome_unknown = false;
+
 constexpr uint8_t MODE_ATTEMPTS = 3;
 constexpr uint8_t MODE_RESEND_TICKS = 100;
 
@@ -34,6 +38,7 @@ void pump(ModeOperation* op, int* pending, uint8_t command) {
   if (op->attempts == 0) {
     *pending = 0;
     op->countdown = 0;
+    if (op == &recall_operation) g_recall_outcome_unknown = true;
   }
   link_send_command(command, &mode, 1);
 }
@@ -60,6 +65,7 @@ void mode_recall_confirmed(int n) {
   recall_operation.attempts = 0;
   recall_operation.countdown = 0;
   param_request_all();
+  g_recall_outcome_unknown = false;
   recall_operation.confirmed = true;
   console_printf("call mode %d success!\n", n);
 }
@@ -71,3 +77,12 @@ void mode_save_confirmed() {
   save_operation.confirmed = true;
   console_line("save mode success!");
 }
+
+void mode_recall_settle(bool online) {
+  if (!g_recall_outcome_unknown) return;
+  g_recall_outcome_unknown = false;
+  // Offline, the full read of the reconnection decides anyway.
+  if (online) param_request_all();
+}
+
+void mode_ops_reset() { g_recall_outcome_unknown = false; }

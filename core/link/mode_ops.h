@@ -25,3 +25,10 @@ void save_pump();
 // reply for a save.
 void mode_recall_confirmed(int n);
 void mode_save_confirmed();
+
+// The device was heard (online: the link did not count as lost meanwhile). A recall that
+// ended without a confirmation may have happened all the same, so everything is read
+// again, as after a confirmed recall; once per such recall.
+void mode_recall_settle(bool online);
+// Forgets an unconfirmed recall (tests, a fresh start).
+void mode_ops_reset();

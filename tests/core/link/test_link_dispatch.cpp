@@ -62,6 +62,7 @@ class LinkTest : public ModelTest {
       g_rec.events.push_back("mode " + std::to_string(n) + " " + text);
     };
     recall_operation = save_operation = {};
+    mode_ops_reset();
     link_online = false;
     while (link_wakeup_wait(0)) {
     }
@@ -148,6 +149,29 @@ TEST_F(LinkTest, ModeRecallIsSentThreeTimesAndConfirmedOnlyForThePendingMode) {
   EXPECT_TRUE(recall_operation.confirmed);
   EXPECT_TRUE(read_finish_armed);  // a full read follows the recall
   EXPECT_EQ(console.text(), "call mode 4 success!\n");
+}
+
+TEST_F(LinkTest, ARecallThatEndsUnconfirmedIsFollowedByAFullReadWhenTheDeviceIsHeard) {
+  // The mixer may have taken the recall with only its confirmations lost (a short
+  // silence): what the program shows must be read again, not kept.
+  receive(fake_link::pairs(CMD_PARAM_GET, {{1, 0}}));
+  link_watchdog();
+  ASSERT_TRUE(link_watchdog_online());
+  mode_recall_request(6);
+  for (int tick = 0; tick < 210; ++tick) {
+    clock.advance(20);
+    link_service();
+  }
+  ASSERT_EQ(recall_pending, 0);  // all three sends went out unanswered
+  const ParamId fader = 100;  // an input value, read only by a full read
+  ASSERT_FALSE(queue_has(read_queue, fader));
+  receive(fake_link::pairs(CMD_PARAM_GET, {{1, 0}}));
+  EXPECT_TRUE(queue_has(read_queue, fader));
+  EXPECT_TRUE(queue_has(read_queue, PARAM_MODE));
+  // Once: the next answer starts nothing more.
+  param_cancel_all();
+  receive(fake_link::pairs(CMD_PARAM_GET, {{1, 0}}));
+  EXPECT_FALSE(queue_has(read_queue, fader));
 }
 
 TEST_F(LinkTest, NameRepliesOutOfRangeAreIgnoredAndLongOnesCut) {
