@@ -377,9 +377,8 @@ void Monkey::success_seen(const std::string& text) {
   all.reset(PARAM_MEDIA_IN_USE);
   if (copy) {
     // The copied records must have reached the stand-in: its values equal the program's.
-    IdSet targets;
-    scope_add_page(targets);  // the copy page's ticked targets and what they propagate to
-    const std::string d = differing(live, param_store, targets);
+    // The targets are those ticked when "复制" was pressed: the page may be gone since.
+    const std::string d = differing(live, param_store, copy_targets_);
     if (!d.empty()) fail("no success without the work", what + "\n  the copy did not reach the stand-in: " + d);
     return;
   }

@@ -103,6 +103,9 @@ class Monkey {
   void begin_action(const std::string& what, const IdSet& scope);
   // Widens the running action's scope (a press whose target is found only now).
   void widen_scope(const IdSet& more) { scope_ |= more; }
+  // The targets of the copy just started, checked when its success text shows (perhaps
+  // on another page by then).
+  void note_copy(const IdSet& targets) { copy_targets_ = targets; }
   // A password or key the monkey typed: it must never show up again.
   void note_secret(const std::string& text) { secrets_.push_back(text); }
   // The mode operation the monkey started (for the success checks): save or recall of n.
@@ -161,6 +164,7 @@ class Monkey {
   // a change is not compared with the modes after it.
   long epoch_ = 0, scene_epoch_ = 0;
   bool saving_ = false;
+  IdSet copy_targets_;
   IdSet changed_since_save_;  // written or pushed since the last save began
   size_t console_checked_ = 0;
 };

@@ -448,6 +448,7 @@ bool act_copy(Monkey& m) {
   QPoint at;
   if (Box* b = copy_button(section); b && reachable_point(m, b, &at)) {
     m.begin_action(std::string("copy ") + (section == COPY_INPUTS ? "inputs" : "outputs") + " \"复制\"", targets);
+    m.note_copy(targets);
     m.session.click(at);
   }
   m.run_for(m.between(60, 200));

@@ -44,6 +44,8 @@ bool any_bit(const uint32_t* bits) {
 void park(ParamId id) {
   if (write_parking.rounds[id] >= WRITE_PARK_ROUNDS) {
     ++write_drops;  // the write leaves for good
+    // The store holds a value the device never took: the device's own is read back.
+    param_request(id);
     return;
   }
   write_parking.bits[id >> 5] |= 1u << (id & 31);

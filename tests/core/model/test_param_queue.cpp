@@ -54,6 +54,11 @@ TEST_F(QueueTest, AnUnansweredWriteIsParkedAndSentAgainWhenTheDeviceIsHeard) {
   }
   EXPECT_FALSE(write_parked(id));
   EXPECT_EQ(write_parking_resume(), 0);
+  // The store holds a value the device never took: the device's own value is read
+  // back, so the screen does not go on showing what the mixer does not have.
+  EXPECT_TRUE(queue_has(read_queue, id));
+  EXPECT_TRUE(param_report_reply(id, 9));
+  EXPECT_EQ(param_get(id), 9);
   // A new change starts afresh.
   param_set(id, 6);
   drain_writes();
