@@ -158,7 +158,8 @@ const char* page_name(PageId id) {
 }  // namespace
 
 Monkey::Monkey(ProgramSession& s, const MonkeyOptions& options)
-    : session(s), random(options.seed), options_(options), legit_until_(PARAM_COUNT), legit_acks_(PARAM_COUNT, -1) {}
+    : session(s), random(options.seed), options_(options), legit_until_(PARAM_COUNT), legit_acks_(PARAM_COUNT, -1),
+      legit_value_(PARAM_COUNT, -1) {}
 
 int Monkey::pages_seen() const {
   int n = 0;
@@ -293,9 +294,13 @@ void Monkey::check_wire() {
     if (claim || scope_.test(static_cast<size_t>(p.id))) {
       legit_until_[p.id] = now + std::chrono::milliseconds(3000);
       legit_acks_[p.id] = wire_acknowledgements(p.id);
+      legit_value_[p.id] = p.value;
       continue;
     }
     if (now < legit_until_[p.id] || legit_acks_[p.id] == wire_acknowledgements(p.id)) continue;
+    // The same change sent again (a parked write when a silent device is heard again):
+    // nothing newer replaced it in the store since it was sent in scope.
+    if (legit_value_[p.id] == p.value && param_get(static_cast<ParamId>(p.id)) == p.value) continue;
     const bool held = held_keys_.test(static_cast<size_t>(p.id)) && (silent_ || now < held_keys_until_);
     if (held || (now < linger_until_ && linger_.test(static_cast<size_t>(p.id)))) {
       legit_until_[p.id] = now + std::chrono::milliseconds(3000);

@@ -143,6 +143,7 @@ class Monkey {
   // while after (retries crossing the acknowledgement).
   std::vector<MonkeyClock::time_point> legit_until_;
   std::vector<long> legit_acks_;  // acknowledgements counted when it was sent in scope
+  std::vector<long> legit_value_;  // the value it was last sent with in scope, -1 none
   std::deque<std::string> history_;
   std::vector<std::string> secrets_;
   std::vector<std::string> seen_texts_;
