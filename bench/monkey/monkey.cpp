@@ -28,6 +28,7 @@
 #include "ui/pages/mixing/input.h"
 #include "ui/pages/mixing/output.h"
 #include "ui/pages/media/player.h"
+#include "core/tools/device_choice.h"
 #include "ui/pages/settings/copy.h"
 #include "ui/pages/settings/modes.h"
 #include "ui/pages/settings/network.h"
@@ -388,6 +389,8 @@ void Monkey::success_seen(const std::string& text) {
     return;
   }
   if (mode_number_ < 1) return;
+  // Without a device (Demo) a scene file is the program's own state, not the stand-in's.
+  if ((exported || imported) && !device_chosen()) return;
   // The mode chosen on the modes page is the one exported or imported into.
   if (exported || imported)
     for (int n = 1; n <= 16; ++n)
