@@ -258,6 +258,7 @@ void app_stop() {
   link_watchdog_reset();
   lock_state_reset();
   mode_ops_reset();
+  connection_reset();
   window_destroy();
   delete g_application;
   g_application = nullptr;

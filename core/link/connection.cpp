@@ -26,3 +26,13 @@ void version_check(uint16_t code, uint8_t type, uint8_t /*extra*/) {
   link_transport_disable();
   if (ui_handlers.version_warning) ui_handlers.version_warning();
 }
+
+void connection_reset() {
+  link_online = false;
+  last_heard_ms = 0;
+  polling_enabled = true;
+  keepalive_allowed = true;
+  mismatch_seen = false;
+  full_sync_done = false;
+  device_address = 0;
+}

@@ -9,7 +9,7 @@ extern bool link_online;          // a CMD_PARAM_GET reply arrived less than 510
 extern uint32_t last_heard_ms;    // tick of the last CMD_PARAM_GET reply
 extern bool polling_enabled;      // the watchdog may poll; cleared by a version mismatch
 extern bool keepalive_allowed;    // the watchdog may send its keep-alive; cleared likewise
-extern bool mismatch_seen;        // a version mismatch happened (never cleared)
+extern bool mismatch_seen;        // a version mismatch happened (cleared only by connection_reset)
 extern bool full_sync_done;       // the delayed full resynchronisation has run once
 
 // Connects to the device at `address` (host byte order), as "Connect" in the device
@@ -21,3 +21,7 @@ void device_connect(uint32_t address);
 // keep-alive stop, the device is dropped, the transport is disabled and the warning shown
 // (ui_handlers.version_warning).
 void version_check(uint16_t code, uint8_t type, uint8_t extra);
+
+// Back to the state of a fresh start: no device, polling allowed, no mismatch seen (a
+// program started again in the same process).
+void connection_reset();
