@@ -147,6 +147,13 @@ class SettingsE2eTest : public ProgramTest {
     ASSERT_EQ(page_container_current_id(settings_container()), settings_menu_page(row));
   }
 
+  // The row of the network list that names `name`, nullptr when none does.
+  Box* network_row(const char* name) {
+    for (int i = 0; i < obj_child_count(network_list()); ++i)
+      if (Box* row = box_cast(obj_child(network_list(), i)); row && text_of(row) == name) return row;
+    return nullptr;
+  }
+
   // A tap on the field opens the entry; the text is typed and Enter pressed.
   void type_into(const QWidget* field, const std::string& text) {
     ASSERT_NO_FATAL_FAILURE(click(field));
@@ -478,9 +485,7 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
   ASSERT_NO_FATAL_FAILURE(click(network_button(NET_WIFI_STATUS)));
   ASSERT_TRUE(shown(network_popup()));
   ASSERT_TRUE(session.wait_until([] { return obj_child_count(network_list()) == 5; }, 2000));
-  Box* studio = nullptr;
-  for (int i = 0; i < 5; ++i)
-    if (text_of(box_cast(obj_child(network_list(), i))) == "Studio") studio = box_cast(obj_child(network_list(), i));
+  Box* studio = network_row("Studio");
   ASSERT_TRUE(studio);
   ASSERT_NO_FATAL_FAILURE(click(studio));
   EXPECT_TRUE(studio->checked());
@@ -560,9 +565,7 @@ TEST_F(SettingsE2eTest, NetworkCommandsTakeNoControlCharactersAndForgetTheKey) {
   // A real network: sent, and the key is gone from the popup afterwards.
   ASSERT_NO_FATAL_FAILURE(click(network_button(NET_WIFI_STATUS)));
   ASSERT_TRUE(session.wait_until([] { return obj_child_count(network_list()) == 5; }, 2000));
-  Box* studio = nullptr;
-  for (int i = 0; i < 5; ++i)
-    if (text_of(box_cast(obj_child(network_list(), i))) == "Studio") studio = box_cast(obj_child(network_list(), i));
+  Box* studio = network_row("Studio");
   ASSERT_TRUE(studio);
   ASSERT_NO_FATAL_FAILURE(click(studio));
   ASSERT_NO_FATAL_FAILURE(type_into(network_field(NET_POPUP_KEY), "joinkey9x"));
