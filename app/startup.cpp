@@ -43,6 +43,7 @@
 #include "core/model/value_step.h"
 #include "core/media/media_state.h"
 #include "core/text/translate.h"
+#include "core/view/anim.h"
 #include "ui/pages/media/player.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
@@ -57,6 +58,7 @@
 #include "ui/shell/headphone_popup.h"
 #include "ui/shell/main_screen.h"
 #include "ui/shell/page.h"
+#include "ui/shell/toast.h"
 #include "ui/shell/top_bar.h"
 #include "ui/shell/ui_handlers_install.h"
 #include "ui/toolkit/box.h"
@@ -259,6 +261,13 @@ void app_stop() {
   lock_state_reset();
   mode_ops_reset();
   connection_reset();
+  // Whoever keeps a timer of its own lets it go before the service drops them all: a
+  // handle kept past that points at nothing, and a second start would rely on it (a
+  // wheel that no longer turns, a toast that never goes).
+  encoder_bridge_remove();
+  anim_delete_all();
+  headphone_popup_reset();
+  toast_hide();
   window_destroy();
   delete g_application;
   g_application = nullptr;

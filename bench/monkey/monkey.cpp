@@ -429,8 +429,10 @@ void Monkey::success_seen(const std::string& text) {
 // Invariant 2, at a quiet point: the screen shows the store, the store holds the stand-in's.
 void Monkey::quiet_point() {
   if (silent_ || restarting_ || locked_ || !session.sim_running()) return;
+  // The player's claim is renewed, and dropped, by the program's own timer while this waits.
   const bool settled = session.wait_until(
-      [] {
+      [this] {
+        if (player_claimed()) player_until_ = after_ms(2500);
         return link_online && dump_complete && !g_awaiting_read && !write_queue.not_empty && !read_queue.not_empty && !recall_pending &&
                !save_pending && !busy_overlay_visible();
       },

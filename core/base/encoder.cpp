@@ -35,6 +35,8 @@ void install_encoder_bridge() {
 void encoder_bridge_remove() {
   timer_del(g_read_timer);
   g_read_timer = nullptr;
+  g_steps = 0;
+  g_pressed = false;
 }
 
 void encoder_bridge_poll() {

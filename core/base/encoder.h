@@ -16,7 +16,8 @@ using EncoderTarget = void (*)(int encoder, int step);
 void encoder_bridge_set_target(EncoderTarget target);
 // Starts reading the encoder every 30 ms on the timer service (once; later calls do nothing).
 void install_encoder_bridge();
-// Stops the periodic read again.
+// Stops the periodic read again and forgets unread steps and the press (before the timer
+// service drops its timers, or the next install would keep a timer that is gone).
 void encoder_bridge_remove();
 // One read of the encoder, forwarded to the target.
 void encoder_bridge_poll();

@@ -65,6 +65,11 @@ void headphone_popup_show() {
   }
 }
 
+void headphone_popup_reset() {
+  timer_del(g_timer);
+  g_timer = nullptr;
+}
+
 bool headphone_popup_visible() { return g_box && !g_box->isHidden(); }
 
 QWidget* headphone_popup_widget() { return g_box; }

@@ -11,5 +11,7 @@ constexpr uint32_t HEADPHONE_POPUP_MS = 2000;
 void headphone_popup_set_parent(QWidget* root);
 // Shows the level of ParamId 2053 and restarts the 2 s timer.
 void headphone_popup_show();
+// Drops the hide timer (the program stops; the popup goes with its screen).
+void headphone_popup_reset();
 bool headphone_popup_visible();
 QWidget* headphone_popup_widget();
