@@ -19,6 +19,7 @@
 #include "core/model/value_format.h"
 #include "core/text/translate.h"
 #include "core/tools/scene_file.h"
+#include "core/tools/scene_job.h"
 #include "core/view/mixer_strips.h"
 #include "monkey_actions.h"
 #include "program_bench.h"
@@ -264,8 +265,11 @@ void Monkey::step() {
     changed_since_save_.reset();
   }
   saving_ = save_pending != 0;
+  // The mode a scene transfer works on: its text may show after the operator chose another.
+  if (scene_job_running()) scene_mode_ = scene_job.mode;
   if (save_pending) note_mode_operation(true, save_pending);
   check_wire();
+  note_queued();
   const PageId page = page_current_id();
   page_seen_[page] = true;
   page_seen_[shown_page()] = true;
@@ -292,7 +296,7 @@ void Monkey::check_wire() {
     }
     // The player's claim timer renews and drops the claim once a second by itself.
     const bool claim = p.id == PARAM_MEDIA_IN_USE && now < player_until_;
-    if (claim || scope_.test(static_cast<size_t>(p.id))) {
+    if (claim || scope_.test(static_cast<size_t>(p.id)) || queued_in_scope_.test(static_cast<size_t>(p.id))) {
       legit_until_[p.id] = now + std::chrono::milliseconds(3000);
       legit_acks_[p.id] = wire_acknowledgements(p.id);
       legit_value_[p.id] = p.value;
@@ -314,6 +318,21 @@ void Monkey::check_wire() {
     fail("write scope", text);
     legit_until_[p.id] = now + std::chrono::milliseconds(3000);  // one report per write and its retries
   }
+}
+
+// A change queued while the device cannot take it (offline, silent, a full read running)
+// leaves when the device is heard again, maybe actions later: it keeps the scope of the
+// action that made it, for as long as it stays queued or parked.
+void Monkey::note_queued() {
+  const bool lingering = MonkeyClock::now() < linger_until_;
+  IdSet queued;
+  if (write_queue.not_empty || write_parking.any)
+    for (int w = 0; w < QUEUE_WORDS; ++w)
+      for (uint32_t bits = write_queue.bits[w] | write_parking.bits[w]; bits; bits &= bits - 1) {
+        const auto id = static_cast<size_t>(w * 32 + __builtin_ctz(bits));
+        if (id < PARAM_COUNT) queued.set(id);
+      }
+  queued_in_scope_ = (queued_in_scope_ | (queued & (lingering ? scope_ | linger_ : scope_))) & queued;
 }
 
 // Invariant 3: a success text appears only when the stand-in has done the work.
@@ -391,10 +410,7 @@ void Monkey::success_seen(const std::string& text) {
   if (mode_number_ < 1) return;
   // Without a device (Demo) a scene file is the program's own state, not the stand-in's.
   if ((exported || imported) && !device_chosen()) return;
-  // The mode chosen on the modes page is the one exported or imported into.
-  if (exported || imported)
-    for (int n = 1; n <= 16; ++n)
-      if (modes_button(n) && modes_button(n)->checked()) mode_number_ = n;
+  if ((exported || imported) && scene_mode_ >= 1) mode_number_ = scene_mode_;
   const size_t mfrom = session.sim().output().size();
   if (!session.sim_command("dump mode " + std::to_string(mode_number_)) ||
       !parse_dump(session.sim().output(), mfrom, "modestore ", &mode))

@@ -121,6 +121,7 @@ class Monkey {
 
  private:
   void check_wire();
+  void note_queued();
   void check_texts();
   void success_seen(const std::string& text);
   void quiet_point();
@@ -133,6 +134,8 @@ class Monkey {
   IdSet scope_, linger_;
   MonkeyClock::time_point linger_until_{};
   int lingering_ms_ = 300;
+  int scene_mode_ = 0;  // the mode of the last scene transfer seen running
+  IdSet queued_in_scope_;  // queued or parked while in the scope of the action that changed it
   IdSet held_keys_;  // scopes of panel input given while the stand-in was silent
   MonkeyClock::time_point held_keys_until_{};
   std::string scope_what_;

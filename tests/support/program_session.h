@@ -21,10 +21,10 @@ class QWidget;
 // (offscreen for tests and benchmarks). One session per process: the program's state is
 // global and is not made fresh again.
 struct ProgramOptions {
-  std::vector<std::string> sim_args;      // extra arguments of the stand-in ("--log", "--identity", ...)
-  std::vector<std::string> program_args;  // the program's command line after its name
+  std::vector<std::string> sim_args{};      // extra arguments of the stand-in ("--log", "--identity", ...)
+  std::vector<std::string> program_args{};  // the program's command line after its name
   // Extra environment for the program (name, value); an empty value unsets the name.
-  std::vector<std::pair<std::string, std::string>> env;
+  std::vector<std::pair<std::string, std::string>> env{};
   const char* language = "zh-cn";  // stored in the scratch folder's settings file
 };
 

@@ -97,11 +97,11 @@ TEST_F(PanelE2E, ModeKeyRecallsWithABlinkThenTheLampStaysLit) {
   EXPECT_NE(page_current_id(), PAGE_INPUT);
   // After it: the recalled mode's lamp steady, the others dark.
   ASSERT_TRUE(session.wait_until([] { return param_get(PARAM_MODE) == 2; }, 6000));
-  session.run_for(5500);
+  session.advance(5500);
   const std::vector<uint16_t> words = leds();
   ASSERT_EQ(words.size(), 101u);
   EXPECT_EQ(words[0] & 0xF, 1 << 1);
-  session.run_for(1000);
+  session.advance(1000);
   EXPECT_EQ(leds()[0] & 0xF, 1 << 1);
 }
 

@@ -450,7 +450,7 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
   ASSERT_NO_FATAL_FAILURE(click(network_button(NET_OK_WIRED)));
   ASSERT_TRUE(session.wait_until([] { return network_message() != nullptr; }, 2000));
   EXPECT_EQ(text_of(network_message()), "保存成功!\n重启设备后生效!");
-  session.run_for(2100);
+  session.advance(2100);
   EXPECT_EQ(network_message(), nullptr);
 
   // AP: 7 characters are refused with a red message and nothing sent; 8 are sent.
@@ -460,7 +460,7 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
   ASSERT_NO_FATAL_FAILURE(click(network_button(NET_OK_AP)));
   ASSERT_TRUE(network_message());
   EXPECT_EQ(text_of(network_message()), "密码至少要8个字符!");
-  session.run_for(2100);
+  session.advance(2100);
   EXPECT_EQ(config_sets_received(session.sim().output(), mark), 0);
   ASSERT_NO_FATAL_FAILURE(type_into(network_field(NET_AP_KEY), "wlanpass"));
   EXPECT_TRUE(session.shot("network_ap"));
@@ -469,7 +469,7 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
   ASSERT_TRUE(session.wait_until([] { return network_message() != nullptr; }, 2000));
   EXPECT_EQ(text_of(network_message()), "保存成功!\n重启设备后生效!");
   EXPECT_EQ(config_sets_received(session.sim().output(), mark), 1);
-  session.run_for(2100);
+  session.advance(2100);
 
   // Station: the list popup, a chosen network and its key.
   ASSERT_NO_FATAL_FAILURE(click(network_mode(true)));
@@ -495,7 +495,7 @@ TEST_F(SettingsE2eTest, NetworkAccessPointAndStation) {
   EXPECT_FALSE(shown(network_popup()));
   EXPECT_EQ(text_of(network_station_ssid()), "Studio");
   ASSERT_TRUE(session.wait_until([] { return network_message() != nullptr; }, 2000));
-  session.run_for(2100);
+  session.advance(2100);
 
   // The device holds it: on the next entry it reports Station mode, the network, and the
   // link up (the network is in range).
@@ -575,7 +575,7 @@ TEST_F(SettingsE2eTest, NetworkCommandsTakeNoControlCharactersAndForgetTheKey) {
   ASSERT_TRUE(session.wait_until([] { return network_message() != nullptr; }, 2000));
   EXPECT_EQ(config_sets_received(session.sim().output(), mark), 1);
   EXPECT_EQ(text_of(network_station_ssid()), "Studio");
-  session.run_for(2100);
+  session.advance(2100);
   EXPECT_EQ(text_of(network_field(NET_POPUP_KEY)), "");
   ASSERT_NO_FATAL_FAILURE(click(network_button(NET_WIFI_STATUS)));
   ASSERT_NO_FATAL_FAILURE(click(network_field(NET_POPUP_KEY)));
