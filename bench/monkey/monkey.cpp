@@ -374,6 +374,8 @@ void Monkey::success_seen(const std::string& text) {
                                               std::to_string(bytes.size()) + " bytes)");
     return;
   }
+  // Without a device (Demo) a copy is the program's own business: nothing to compare.
+  if (copy && !device_chosen()) return;
   if (!session.sim_running()) {
     fail("no success without the work", what + "\n  while the stand-in is switched off");
     return;
@@ -526,9 +528,16 @@ void Monkey::check_secrets() {
     std::ifstream in(e.path(), std::ios::binary);
     files += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  // Frame dumps ("S: "/"R: " lines) are hex digits and a tick stamp: a secret of digits
+  // can turn up there by chance, so it is looked for as text only in the other lines, and
+  // in the dumps as the hex of its bytes.
+  std::string said;
+  std::istringstream lines(console);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("S: ", 0) != 0 && line.rfind("R: ", 0) != 0) said += line + "\n";
   for (const std::string& s : secrets_) {
     const std::string hex = hex_upper(s);
-    if (console.find(s) != std::string::npos) fail("secrets", "the secret \"" + s + "\" was printed on the console");
+    if (said.find(s) != std::string::npos) fail("secrets", "the secret \"" + s + "\" was printed on the console");
     else if (console.find(hex) != std::string::npos)
       fail("secrets", "the secret \"" + s + "\" is in a frame dump on the console");
     if (files.find(s) != std::string::npos) fail("secrets", "the secret \"" + s + "\" is in a file of the program");
@@ -685,6 +694,8 @@ bool Monkey::run() {
   next_disturbance_ = after_ms(between(1000, 4000));
   next_quiet_ = after_ms(QUIET_EVERY_MS);
   while (MonkeyClock::now() < end) {
+    // A text that came up during a quiet point is judged before the stand-in is disturbed.
+    check_texts();
     if (MonkeyClock::now() >= next_disturbance_) {
       disturb();
       next_disturbance_ = after_ms(between(1500, 6000));

@@ -233,7 +233,9 @@ TEST_F(PanelTest, KeysOpenPagesAndToggleParameters) {
     } else {
       EXPECT_TRUE(g_pages.opened.empty());
     }
-    if (c.id != PARAM_NONE) EXPECT_EQ(param_get(c.id), c.after);
+    if (c.id != PARAM_NONE) {
+      EXPECT_EQ(param_get(c.id), c.after);
+    }
   }
 }
 
@@ -328,7 +330,9 @@ TEST_F(PanelTest, EncodersStepBusFadersInPanelOrder) {
     EXPECT_EQ(param_get(fader), 1200);  // one detent each way, whatever the delta
     EXPECT_GT(down, 0);
     for (int b = 0; b < 10; ++b)
-      if (b != bus_of[index]) EXPECT_EQ(param_get(output_id(b, 0)), others[b]);
+      if (b != bus_of[index]) {
+        EXPECT_EQ(param_get(output_id(b, 0)), others[b]);
+      }
   }
   panel_encoder(0, 1);
   panel_encoder(6, -1);

@@ -390,6 +390,28 @@ TEST_F(SettingsE2eTest, FactoryResetCountsUntilTheDeviceAnswers) {
   EXPECT_TRUE(session.wait_until([&] { return param_get(id) == default_value(id); }, 3000));
 }
 
+// A panel page key leaves the system page under an open dialog: the factory-reset question
+// and the password dialog go with the page, so no later tap confirms them over another page
+// (and the typed password is forgotten).
+TEST_F(SettingsE2eTest, LeavingTheSystemPageTakesItsDialogsAlong) {
+  ASSERT_NO_FATAL_FAILURE(start_live());
+  ASSERT_NO_FATAL_FAILURE(open_settings(ROW_SYSTEM));
+  ASSERT_NO_FATAL_FAILURE(click(system_control(SYSTEM_RESET)));
+  ASSERT_TRUE(shown(factory_reset_dialog()));
+  page_open(PAGE_INPUT, 3);  // what a channel key of the console does
+  session.run_for(100);
+  EXPECT_FALSE(shown(factory_reset_dialog()));
+
+  ASSERT_NO_FATAL_FAILURE(open_settings(ROW_SYSTEM));
+  ASSERT_NO_FATAL_FAILURE(click(system_control(SYSTEM_PASSWORD)));
+  ASSERT_TRUE(shown(password_dialog()));
+  ASSERT_NO_FATAL_FAILURE(type_into(password_field(PASSWORD_CURRENT), "oldpass1"));
+  page_open(PAGE_HOME, 0);
+  session.run_for(100);
+  EXPECT_FALSE(shown(password_dialog()));
+  EXPECT_EQ(text_of(password_field(PASSWORD_CURRENT)), "");
+}
+
 TEST_F(SettingsE2eTest, LanguageChoiceIsStoredForTheNextStart) {
   ASSERT_NO_FATAL_FAILURE(start_live());
   ASSERT_NO_FATAL_FAILURE(open_settings(ROW_LANGUAGE));

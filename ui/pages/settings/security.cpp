@@ -345,6 +345,12 @@ void factory_reset_dialog_close() {
   if (g_reset.layer) g_reset.layer->set_hidden(true);
 }
 
+void settings_dialogs_dismiss() {
+  password_dialog_close();
+  // A reset already sent keeps its progress up until the device answers.
+  if (g_reset.layer && !g_reset.buttons->isHidden()) factory_reset_dialog_close();
+}
+
 Box* password_dialog() { return g_pwd.layer; }
 Box* password_field(int field) {
   return g_pwd.layer && field >= 0 && field < PASSWORD_FIELD_COUNT ? g_pwd.fields[field] : nullptr;

@@ -19,6 +19,9 @@ void lock_screen_hide();
 // device answers.
 void factory_reset_dialog_open();
 void factory_reset_dialog_close();
+// The system page is left: the password dialog closes (its fields forgotten) and an
+// unanswered factory-reset question goes, so neither can act over another page.
+void settings_dialogs_dismiss();
 
 // ---- for the tests and the pictures (nullptr until first opened) ----
 enum PasswordField { PASSWORD_CURRENT, PASSWORD_NEW, PASSWORD_CONFIRM, PASSWORD_FIELD_COUNT };

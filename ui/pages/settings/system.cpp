@@ -140,10 +140,12 @@ void system_enter(Box* page) {
   device_info_request();
 }
 
+void system_leave(Box*) { settings_dialogs_dismiss(); }
+
 }  // namespace
 
 const PageDescriptor system_page = {
-    PAGE_SET_SYS, "set_sys", system_create, nullptr, system_enter, nullptr, nullptr, nullptr, nullptr, nullptr,
+    PAGE_SET_SYS, "set_sys", system_create, system_leave, system_enter, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr,
 };
 
