@@ -7,18 +7,13 @@
 #include <string>
 
 #include "core/base/text_controls.h"
+#include "core/base/usage_text.h"
 #include "core/text/translate.h"
 #include "core/tools/scene_file.h"
 #include "core/tools/scene_io.h"
 #include "core/tools/scene_report.h"
 
 namespace {
-
-constexpr const char* USAGE =
-    "usage: tavro8-scene show FILE      name, strip names and every value that differs from the factory state\n"
-    "       tavro8-scene diff A B       what differs between two scene files\n"
-    "       tavro8-scene json FILE      the plain JSON text\n"
-    "       tavro8-scene pack JSON FILE a checked JSON text written as a scene file\n";
 
 // Reads and checks a scene file; prints why not and returns false.
 bool load(const char* path, std::string* text, SceneContents* scene) {
@@ -56,7 +51,7 @@ int main(int argc, char** argv) {
   tr_select("en");
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "--help" || command == "-h") {
-    std::fputs(USAGE, stdout);
+    std::fputs(usage_scene_text(), stdout);
     return 0;
   }
   auto a = std::make_unique<SceneContents>();
@@ -96,6 +91,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fputs(USAGE, stderr);
+  std::fputs(usage_scene_text(), stderr);
   return 1;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/clock.h"
+#include "core/base/usage_text.h"
 
 #include "sim/sim_config.h"
 #include "sim/sim_console.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::string error;
   if (!sim_options_parse(argc, argv, &sim.options, &error)) {
-    std::fprintf(stderr, "tavro8-sim: %s\n%s\n", error.c_str(), SIM_USAGE);
+    std::fprintf(stderr, "tavro8-sim: %s\n%s\n", error.c_str(), usage_sim_text());
     return 2;
   }
   sim_device_reset();

@@ -6,10 +6,6 @@
 
 #include "core/base/env_config.h"
 
-const char* const SIM_USAGE =
-    "usage: tavro8-sim [--address A] [--local] [--name TEXT] [--identity CODE:TYPE] "
-    "[--drop PERCENT] [--delay MS] [--log] [--password TEXT] [--media-dir PATH]";
-
 namespace {
 
 bool parse_number(const char* text, long low, long high, int base, long* out) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-// The stand-in's command line:
+// The stand-in's command line (what each option does: core/base/usage_text.cpp):
 //   tavro8-sim [--address A] [--local] [--name TEXT] [--identity CODE:TYPE]
 //              [--drop PERCENT] [--delay MS] [--log] [--password TEXT] [--media-dir PATH]
 struct SimOptions {
@@ -26,5 +26,3 @@ constexpr int SIM_PASSWORD_MAX = 63;
 
 // Fills `options`; false with a one-line reason in `error` when the line is not understood.
 bool sim_options_parse(int argc, const char* const* argv, SimOptions* options, std::string* error);
-
-extern const char* const SIM_USAGE;
