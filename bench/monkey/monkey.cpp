@@ -451,13 +451,14 @@ void Monkey::quiet_point() {
   const bool settled = session.wait_until(
       [this] {
         if (player_claimed()) player_until_ = after_ms(2500);
-        return link_online && dump_complete && !g_awaiting_read && !write_queue.not_empty && !read_queue.not_empty && !recall_pending &&
-               !save_pending && !busy_overlay_visible();
+        // Parked writes are still on their way: they leave when the device is next heard.
+        return link_online && dump_complete && !g_awaiting_read && !write_queue.not_empty && !write_parking_holds() &&
+               !read_queue.not_empty && !recall_pending && !save_pending && !busy_overlay_visible();
       },
       4000);
   if (!settled) return;
   run_for(150);
-  if (!link_online || g_awaiting_read || write_queue.not_empty || read_queue.not_empty) return;
+  if (!link_online || g_awaiting_read || write_queue.not_empty || write_parking_holds() || read_queue.not_empty) return;
   check_wire();
   const size_t from = session.sim().output().size();
   std::vector<uint16_t> live;
@@ -468,6 +469,7 @@ void Monkey::quiet_point() {
   for (int id = PARAM_METER_LAST + 1; id <= PARAM_LAST; ++id) {
     // 2270..2278: who holds the media player, which the device tells each client its own way.
     if ((id >= 2270 && id <= PARAM_MEDIA_IN_USE) || id == PARAM_DUMP_END || disturbed_.test(static_cast<size_t>(id))) continue;
+    if (id == PARAM_PANEL_LOCK && MonkeyClock::now() < lock_settles_) continue;
     if (live[id] == param_store[id]) continue;
     if (++n <= (options_.verbose ? 40 : 8))
       list += "\n  " + scope_id_text(id) + ": program " + std::to_string(param_store[id]) + ", stand-in " +
@@ -570,19 +572,19 @@ void Monkey::disturb() {
                            : which == 1 ? static_cast<uint16_t>(between(0, 1))
                                         : monitor_word(k, chance(50), param_get(id));
     if (id == PARAM_NONE) return;
-    if (options_.drop_percent > 0) disturbed_.set(id);
+    note_disturbed(id);
     changed_since_save_.set(id);
     sim("push " + std::to_string(id) + " " + std::to_string(value));
     note_sim("push " + scope_id_text(id) + " = " + std::to_string(value));
   } else if (kind < 45) {
     sim("push " + std::to_string(PARAM_HEADPHONE) + " " + std::to_string(between(0, 1200)));
-    if (options_.drop_percent > 0) disturbed_.set(PARAM_HEADPHONE);
+    note_disturbed(PARAM_HEADPHONE);
     note_sim("push headphone level");
   } else if (kind < 49) {
     const int n = between(1, 16);
     sim("push " + std::to_string(PARAM_MODE) + " " + std::to_string(n));
     // Over a lossy link its one push may be lost.
-    if (options_.drop_percent > 0) disturbed_.set(PARAM_MODE);
+    note_disturbed(PARAM_MODE);
     changed_since_save_.set(PARAM_MODE);
     note_sim("another client recalls mode " + std::to_string(n));
   } else if (kind < 59 && !silent_) {
@@ -631,6 +633,7 @@ void Monkey::end_disturbances() {
   }
   if (locked_ && now >= lock_until_) {
     locked_ = false;
+    lock_settles_ = after_ms(3000);
     sim("lock off");
     note("   ~ stand-in: panel unlocked");
   }
@@ -641,6 +644,14 @@ void Monkey::end_disturbances() {
     // A fresh mixer holds other values: the program learns them at its next full read.
     disturbed_.set();
   }
+}
+
+// Over a lossy link a push may be lost: the id may differ until a full read that began
+// after it has finished.
+void Monkey::note_disturbed(int id) {
+  if (options_.drop_percent <= 0) return;
+  disturbed_.set(static_cast<size_t>(id));
+  if (read_finish_armed || g_awaiting_read) disturbed_in_read_.set(static_cast<size_t>(id));
 }
 
 void Monkey::note(const std::string& line) {
@@ -704,7 +715,10 @@ bool Monkey::run() {
     if (g_read_finished) {
       g_read_finished = false;
       note("   ~ program: full read finished");
-      if (!restarting_) disturbed_.reset();
+      if (!restarting_) {
+        disturbed_ = disturbed_in_read_;
+        disturbed_in_read_.reset();
+      }
     }
     pick_action();
     check_texts();

@@ -157,7 +157,13 @@ class Monkey {
   std::string longest_pass_action_, longest_wall_action_;
   // Disturbances in progress.
   IdSet disturbed_;  // pushed by "another client": may differ until the next full read
+  // Pushed while a full read ran: that read may have taken the value before the push, and
+  // a push lost on the way is learnt only by the read after it.
+  IdSet disturbed_in_read_;
+  void note_disturbed(int id);
   MonkeyClock::time_point silent_until_{}, lock_until_{}, restart_until_{};
+  // The lock's one push may be lost: the program learns it at the next status poll.
+  MonkeyClock::time_point lock_settles_{};
   bool silent_ = false, locked_ = false, restarting_ = false;
   MonkeyClock::time_point next_disturbance_{}, next_quiet_{};
   // Success checks.
