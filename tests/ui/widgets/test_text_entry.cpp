@@ -411,7 +411,9 @@ TEST_F(TextEntryTest, MaskedEntryHidesTheTextAndForgetsIt) {
     EXPECT_NE(edit()->displayText(), "s3cr3t");
     key(end);
     EXPECT_EQ(g_commits.size(), end == Qt::Key_Return ? 1u : 0u);
-    if (!g_commits.empty()) EXPECT_EQ(g_commits[0].text, "s3cr3t");
+    if (!g_commits.empty()) {
+      EXPECT_EQ(g_commits[0].text, "s3cr3t");
+    }
     if (g_handed) {
       EXPECT_EQ(std::string(g_handed, TEXT_ENTRY_BUFFER_SIZE).find("s3cr3t"), std::string::npos);
     }
