@@ -376,16 +376,21 @@ void Monkey::success_seen(const std::string& text) {
   }
   // Without a device (Demo) a copy is the program's own business: nothing to compare.
   if (copy && !device_chosen()) return;
-  if (!session.sim_running()) {
-    fail("no success without the work", what + "\n  while the stand-in is switched off");
-    return;
-  }
-  // The stand-in's live values (and the mode's) right now.
-  const size_t from = session.sim().output().size();
+  // The stand-in's live values (and the mode's) right now, or as it went off just now.
   std::vector<uint16_t> live, mode;
-  if (!session.sim_command("dump") || !parse_dump(session.sim().output(), from, "store ", &live)) {
-    fail("no success without the work", what + "\n  the stand-in does not answer (silent: " + (silent_ ? "yes" : "no") + ")");
-    return;
+  if (!session.sim_running()) {
+    if (MonkeyClock::now() >= off_grace_until_ || off_live_.size() != PARAM_COUNT) {
+      fail("no success without the work", what + "\n  while the stand-in is switched off");
+      return;
+    }
+    live = off_live_;
+  } else {
+    const size_t from = session.sim().output().size();
+    if (!session.sim_command("dump") || !parse_dump(session.sim().output(), from, "store ", &live)) {
+      fail("no success without the work",
+           what + "\n  the stand-in does not answer (silent: " + (silent_ ? "yes" : "no") + ")");
+      return;
+    }
   }
   auto differing = [&](const std::vector<uint16_t>& a, const uint16_t* b, const IdSet& only) {
     std::string list;
@@ -413,13 +418,13 @@ void Monkey::success_seen(const std::string& text) {
   // Without a device (Demo) a scene file is the program's own state, not the stand-in's.
   if ((exported || imported) && !device_chosen()) return;
   if ((exported || imported) && scene_mode_ >= 1) mode_number_ = scene_mode_;
-  const size_t mfrom = session.sim().output().size();
-  if (!session.sim_command("dump mode " + std::to_string(mode_number_)) ||
-      !parse_dump(session.sim().output(), mfrom, "modestore ", &mode))
-    return;
   if (recall && live[PARAM_MODE] != mode_number_)
     fail("no success without the work", what + "\n  the stand-in's current mode is " + std::to_string(live[PARAM_MODE]) +
                                             ", not " + std::to_string(mode_number_));
+  const size_t mfrom = session.sim().output().size();
+  if (!session.sim_running() || !session.sim_command("dump mode " + std::to_string(mode_number_)) ||
+      !parse_dump(session.sim().output(), mfrom, "modestore ", &mode))
+    return;
   if (save) {
     // What changed on the stand-in after the save began is not the mode's business.
     const std::string d = differing(mode, live.data(), all & ~changed_since_save_);
@@ -610,6 +615,9 @@ void Monkey::disturb() {
   } else if (kind < 92) {
     // Long enough for the program to notice (5.1 s without an answer) and read afresh.
     const int ms = between(5500, 8000);
+    const size_t from = session.sim().output().size();
+    if (!session.sim_command("dump") || !parse_dump(session.sim().output(), from, "store ", &off_live_)) off_live_.clear();
+    off_grace_until_ = after_ms(1500);
     restarting_ = true;
     restart_until_ = after_ms(ms);
     silent_ = locked_ = false;
@@ -646,10 +654,10 @@ void Monkey::end_disturbances() {
   }
 }
 
-// Over a lossy link a push may be lost: the id may differ until a full read that began
-// after it has finished.
+// Over a lossy link, or from a stand-in that is silent, a push may be lost: the id may
+// differ until a full read that began after it has finished.
 void Monkey::note_disturbed(int id) {
-  if (options_.drop_percent <= 0) return;
+  if (options_.drop_percent <= 0 && !silent_) return;
   disturbed_.set(static_cast<size_t>(id));
   if (read_finish_armed || g_awaiting_read) disturbed_in_read_.set(static_cast<size_t>(id));
 }

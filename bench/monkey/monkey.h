@@ -164,6 +164,10 @@ class Monkey {
   MonkeyClock::time_point silent_until_{}, lock_until_{}, restart_until_{};
   // The lock's one push may be lost: the program learns it at the next status poll.
   MonkeyClock::time_point lock_settles_{};
+  // What the stand-in held when it was switched off: a success it acknowledged just before
+  // may show a pass later.
+  std::vector<uint16_t> off_live_;
+  MonkeyClock::time_point off_grace_until_{};
   bool silent_ = false, locked_ = false, restarting_ = false;
   MonkeyClock::time_point next_disturbance_{}, next_quiet_{};
   // Success checks.

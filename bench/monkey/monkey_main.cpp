@@ -48,9 +48,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 #if defined(__SANITIZE_ADDRESS__)
-  // The sanitizers make every pass several times slower; a pass is judged by the same
-  // work, not the same time.
-  options.pass_limit_ms *= 4;
+  // The sanitizers make every pass several times slower (a page built for the first time:
+  // about 30 ms here, 200 to 370 ms under them); a pass is judged by the same work, not
+  // the same time.
+  options.pass_limit_ms *= 10;
 #endif
   setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVRO8_OFFSCREEN_SCREEN, 1);
   std::printf("monkey: seed %u, %d s, stand-in drop %d %%\n", options.seed, options.seconds, options.drop_percent);
