@@ -214,6 +214,7 @@ void Monkey::begin_action(const std::string& what, const IdSet& scope) {
 void Monkey::note_mode_operation(bool save, int n) {
   mode_save_ = save;
   mode_number_ = n;
+  (save ? save_number_ : recall_number_) = n;
 }
 
 std::string Monkey::scene_path(const char* name) const { return session.scratch() + "/scenes/" + name; }
@@ -414,6 +415,8 @@ void Monkey::success_seen(const std::string& text) {
     if (!d.empty()) fail("no success without the work", what + "\n  the copy did not reach the stand-in: " + d);
     return;
   }
+  if (recall) mode_number_ = recall_number_;
+  if (save) mode_number_ = save_number_;
   if (mode_number_ < 1) return;
   // Without a device (Demo) a scene file is the program's own state, not the stand-in's.
   if ((exported || imported) && !device_chosen()) return;

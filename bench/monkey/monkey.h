@@ -173,6 +173,8 @@ class Monkey {
   // Success checks.
   bool mode_save_ = false;
   int mode_number_ = 0;
+  // A recall's success text may show while a save has just started, and the other way round.
+  int recall_number_ = 0, save_number_ = 0;
   std::string scene_file_;
   // Counts what changes the stand-in's modes (a save, a restart): a file exported before
   // a change is not compared with the modes after it.
