@@ -16,14 +16,7 @@
 #include "core/tools/mode_progress.h"
 #include "support/fake_clock.h"
 #include "support/model_reset.h"
-
-// One argument of a message a test sends.
-struct OscArg {
-  OscArg(char t, double n = 0, std::string s = {}) : type(t), number(n), text(std::move(s)) {}
-  char type;  // 'i', 'f', 'd', 'h', 's', 'T', 'F'
-  double number;
-  std::string text;
-};
+#include "support/osc_client.h"
 
 // A message the bridge sent, decoded: its path and its arguments written as
 // "i:1100 f:-10 s:Vocals".
@@ -36,40 +29,15 @@ struct OscSent {
 inline std::vector<OscSent> osc_sent;
 
 inline void osc_record(const OscPeer& to, const uint8_t* bytes, size_t size) {
-  std::vector<uint8_t> copy(bytes, bytes + size);
-  int status = 0;
-  lo_message m = lo_message_deserialise(copy.data(), copy.size(), &status);
-  ASSERT_NE(m, nullptr) << "the bridge sent a message liblo cannot read";
-  OscSent sent{to, reinterpret_cast<const char*>(copy.data()), ""};
-  const char* types = lo_message_get_types(m);
-  lo_arg** argv = lo_message_get_argv(m);
-  char text[512];
-  for (int i = 0; i < lo_message_get_argc(m); ++i) {
-    if (types[i] == 'i') std::snprintf(text, sizeof text, "i:%d", argv[i]->i);
-    else if (types[i] == 'f') std::snprintf(text, sizeof text, "f:%g", argv[i]->f);
-    else if (types[i] == 's') std::snprintf(text, sizeof text, "s:%s", &argv[i]->s);
-    else std::snprintf(text, sizeof text, "%c", types[i]);
-    sent.args += (sent.args.empty() ? "" : " ") + std::string(text);
-  }
-  lo_message_free(m);
-  osc_sent.push_back(sent);
+  const std::optional<OscReceived> r = osc_decode(bytes, size);
+  ASSERT_TRUE(r) << "the bridge sent a message liblo cannot read";
+  osc_sent.push_back({to, r->path, r->args});
 }
 
 // Hands a message to the bridge's handlers as if it came from `from`.
 inline void osc_deliver(const OscPeer& from, const char* path, const std::vector<OscArg>& args = {}) {
   lo_message m = lo_message_new();
-  for (const OscArg& a : args) {
-    switch (a.type) {
-      case 'i': lo_message_add_int32(m, static_cast<int32_t>(a.number)); break;
-      case 'f': lo_message_add_float(m, static_cast<float>(a.number)); break;
-      case 'd': lo_message_add_double(m, a.number); break;
-      case 'h': lo_message_add_int64(m, static_cast<int64_t>(a.number)); break;
-      case 's': lo_message_add_string(m, a.text.c_str()); break;
-      case 'T': lo_message_add_true(m); break;
-      case 'F': lo_message_add_false(m); break;
-      default: break;
-    }
-  }
+  for (const OscArg& a : args) osc_message_add(m, a);
   osc_handle(from, path, m);
   lo_message_free(m);
 }
