@@ -18,6 +18,7 @@ class SimProcess {
   SimProcess& operator=(const SimProcess&) = delete;
 
   bool ready() const { return ready_; }
+  pid_t pid() const { return pid_; }
   // Writes one command line to its standard input.
   void command(const std::string& line);
   // Closes its standard input (end of input).
