@@ -27,14 +27,16 @@ constexpr uint32_t OUTSIDER = 0x7F000003;  // 127.0.0.3
 
 class OscBridgeTest : public ::testing::Test {
  protected:
-  void start(std::vector<std::string> extra = {}) {
-    sim = std::make_unique<SimProcess>(std::vector<std::string>{});
+  // The stand-in with `sim_args`, the bridge with `args` (by default given the stand-in's
+  // address), both up and the first full read in.
+  void start(std::vector<std::string> extra = {}, std::vector<std::string> args = {"--device", "127.0.0.2"},
+             std::vector<std::string> sim_args = {}, const char* online = "mixer 127.0.0.2 online\n") {
+    sim = std::make_unique<SimProcess>(sim_args);
     ASSERT_TRUE(sim->ready()) << sim->errors();
-    std::vector<std::string> args = {"--device", "127.0.0.2"};
     args.insert(args.end(), extra.begin(), extra.end());
     bridge = std::make_unique<SimProcess>(TAVRO8_OSC_BINARY, args, "listening for OSC on 127.0.0.1:9086\n");
     ASSERT_TRUE(bridge->ready()) << bridge->output() << bridge->errors();
-    ASSERT_TRUE(bridge->wait_for("mixer 127.0.0.2 online\n", 5000)) << bridge->output();
+    ASSERT_TRUE(bridge->wait_for(online, 5000)) << bridge->output();
     // Answers come once the first full read is in.
     ASSERT_TRUE(until(5000, [&] { return answer(client, "/mode/current").path == "/mode/current"; }));
   }
@@ -185,6 +187,21 @@ TEST_F(OscBridgeTest, ASilentMixerRefusesWritesAndTakesThemAgainAfter) {
   ASSERT_TRUE(until(5000, [&] { return answer(client, "/ch/1/on").path == "/ch/1/on"; }));
   client.send("/ch/1/on", {{'i', 0}});
   EXPECT_TRUE(until(2000, [&] { return sim_value(input_param(0, 6)) == 0; }));
+}
+
+// The other two ways to a mixer: a search of given addresses, and the control service on
+// this machine over TCP.
+TEST_F(OscBridgeTest, FindsTheMixerByASearchOrOverTcp) {
+  start({}, {"--scan", "127.0.0.3,127.0.0.2"});
+  EXPECT_NE(bridge->output().find("mixer found: TAVRO8 at 127.0.0.2\n"), std::string::npos) << bridge->output();
+  client.send("/ch/5/on", {{'i', 0}});
+  EXPECT_TRUE(until(2000, [&] { return sim_value(input_param(4, 6)) == 0; }));
+  bridge.reset();
+  sim.reset();
+
+  start({}, {"--transport", "tcp"}, {"--local"}, "mixer 127.0.0.1:8087 online\n");
+  client.send("/ch/5/on", {{'i', 0}});
+  EXPECT_TRUE(until(2000, [&] { return sim_value(input_param(4, 6)) == 0; }));
 }
 
 TEST_F(OscBridgeTest, EndsCleanlyOnSigterm) {
