@@ -210,7 +210,9 @@ int main(int argc, char** argv) {
     mixer.watch(id, value);
     const int64_t sent = now_ns();
     client.send(param_path(id).c_str(), {{'i', static_cast<double>(value)}});
-    while (mixer.seen_ns() == 0 && now_ns() - sent < 1'000'000'000) std::this_thread::yield();
+    // The mixer's thread takes the time; waiting here must not take a core from the bridge.
+    while (mixer.seen_ns() == 0 && now_ns() - sent < 1'000'000'000)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     if (mixer.seen_ns() != 0) write_ms.push_back((mixer.seen_ns() - sent) / 1e6);
     std::this_thread::sleep_for(std::chrono::milliseconds(22));
   }
@@ -229,7 +231,8 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     subscriber.drain();
     const uint16_t id = ids[i % ids.size()];
-    const uint16_t value = static_cast<uint16_t>(mixer.value(id) == 600 ? 601 : 600);
+    // A value the bridge has not held yet, so that every push is a change.
+    const uint16_t value = static_cast<uint16_t>(2000 + i);
     const uint8_t pair[4] = {static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id), static_cast<uint8_t>(value >> 8),
                              static_cast<uint8_t>(value)};
     uint8_t frame[FRAME_CAPACITY];
