@@ -1,6 +1,6 @@
 // usage_docs: writes the parts of the man pages and of the user guide that say what the
 // programs' options, commands and environment variables do, from the same tables that
-// "--help" prints (core/base/usage_text.cpp), so that the three cannot disagree.
+// "--help" prints (core/base/usage_text.cpp), so that they cannot disagree.
 //
 //   usage_docs SOURCE_ROOT          rewrites those parts in place
 //   usage_docs --check SOURCE_ROOT  changes nothing; status 1, naming every part that differs
@@ -161,6 +161,8 @@ const Part PARTS[] = {
     {"docs/man/tavro8-sim.1", "tavro8-sim options", [] { return man_list(usage_sim().options); }},
     {"docs/man/tavro8-scene.1", "tavro8-scene synopsis", man_scene_synopsis},
     {"docs/man/tavro8-scene.1", "tavro8-scene commands", [] { return man_list(usage_scene().options); }},
+    {"docs/man/tavro8-osc.1", "tavro8-osc synopsis", [] { return man_synopsis(usage_osc()); }},
+    {"docs/man/tavro8-osc.1", "tavro8-osc options", [] { return man_list(usage_osc().options); }},
     {"docs/user-guide.md", "tavro8 synopsis", [] { return md_synopsis(usage_tavro8()); }},
     {"docs/user-guide.md", "tavro8 options", [] { return md_table("Option", "Effect", "", usage_tavro8().options); }},
     {"docs/user-guide.md", "tavro8 environment",
@@ -169,6 +171,8 @@ const Part PARTS[] = {
     {"docs/user-guide.md", "tavro8-sim options", [] { return md_table("Option", "Effect", "", usage_sim().options); }},
     {"docs/user-guide.md", "tavro8-scene commands",
      [] { return md_table("Command", "What it does", "tavro8-scene ", usage_scene().options); }},
+    {"docs/user-guide.md", "tavro8-osc synopsis", [] { return md_synopsis(usage_osc()); }},
+    {"docs/user-guide.md", "tavro8-osc options", [] { return md_table("Option", "Effect", "", usage_osc().options); }},
 };
 
 const Part* part_of(const std::string& file, const std::string& key) {
@@ -277,7 +281,7 @@ bool process(const std::string& root, const std::string& file, bool check) {
 int usage() {
   std::fprintf(stderr,
                "usage: usage_docs [--check] SOURCE_ROOT\n"
-               "       usage_docs --help-of tavro8|tavro8-sim|tavro8-scene\n");
+               "       usage_docs --help-of tavro8|tavro8-sim|tavro8-scene|tavro8-osc\n");
   return 2;
 }
 
@@ -290,6 +294,7 @@ int main(int argc, char** argv) {
     if (program == "tavro8") std::fputs(usage_text(), stdout);
     else if (program == "tavro8-sim") std::printf("%s\n", usage_sim_text());
     else if (program == "tavro8-scene") std::fputs(usage_scene_text(), stdout);
+    else if (program == "tavro8-osc") std::fputs(usage_osc_text(), stdout);
     else return usage();
     return 0;
   }

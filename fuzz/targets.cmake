@@ -16,7 +16,8 @@ set(TAVRO8_FUZZ_SUPPORT
   ${TAVRO8_SOURCE_ROOT}/tests/support/fake_clock.cpp
   ${TAVRO8_SOURCE_ROOT}/tests/support/fake_link.cpp)
 
-# tavro8_add_fuzz_targets(<core library> <REPLAY|LIBFUZZER> <volume image>)
+# tavro8_add_fuzz_targets(<libraries> <REPLAY|LIBFUZZER> <volume image>): the libraries
+# are the core and the OSC bridge's (a list, "tavro_osc;tavro_core").
 function(tavro8_add_fuzz_targets core mode volume)
   set(names "")
   # The support (and the replay's main) is compiled once for all targets.

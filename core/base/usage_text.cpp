@@ -90,7 +90,35 @@ constexpr UsageEntry SCENE_COMMANDS[] = {
      "A JSON text, checked like an import, written as a scene file."},
 };
 
+// tavro8-osc, the OSC bridge.
+constexpr UsageEntry OSC_OPTIONS[] = {
+    {"--device", "A", "IPv4 address of the mixer (UDP port 8086)",
+     "Connect to the mixer at this IPv4 address (UDP port 8086), as `TAVRO8_DEVICE` does for the program. Without "
+     "it and without `--scan`, the bridge searches every local network."},
+    {"--scan", "LIST", "comma-separated IPv4 addresses the search for a mixer asks",
+     "Search for the mixer by asking these comma-separated IPv4 addresses (such as `127.0.0.2` or a network's "
+     "broadcast address) instead of every local network, as `TAVRO8_SCAN` does for the program. The first mixer "
+     "that answers is taken; while none does, the search repeats every 5 s."},
+    {"--transport", "T", "udp (default) or tcp",
+     "`udp` (default: the mixer given by `--device` or found by the search) or `tcp` (the control service on this "
+     "machine, 127.0.0.1:8087), as `TAVRO8_TRANSPORT` does for the program."},
+    {"--listen", "ADDR:PORT", "where OSC is taken (default 127.0.0.1:9086)",
+     "The IPv4 address and UDP port on which OSC messages are taken (default `127.0.0.1:9086`: this machine only). "
+     "Another address only when asked, such as `0.0.0.0:9086` for every network; pair it with `--allow`."},
+    {"--allow", "LIST", "addresses or CIDR blocks that may send (default: all that\nreach the listening address)",
+     "Comma-separated IPv4 addresses and CIDR blocks (such as `192.168.1.0/24,10.0.0.5`) that may send; datagrams "
+     "from any other sender are dropped and counted. Without it, every sender that reaches the listening address "
+     "may send."},
+    {"--print-map", "", "print every address with its type, unit and range, and end",
+     "Prints every OSC address (`/param/<id>` for each of the 2607 values, then the readable paths) with its "
+     "argument type, unit and range, then the commands, and ends with status 0; needs no mixer."},
+    {"--help", "", "print this and end", "Prints every option and ends with status 0.", true},
+    {"--version", "", "print the version and end",
+     "Prints the version (`tavro8-osc v1.0.YY.MMDD`, from the build date) and ends with status 0.", true},
+};
+
 const ProgramUsage TAVRO8{"tavro8", TAVRO8_OPTIONS, TAVRO8_ENVIRONMENT};
+const ProgramUsage OSC{"tavro8-osc", OSC_OPTIONS, {}};
 const ProgramUsage SIM{"tavro8-sim", SIM_OPTIONS, {}};
 const ProgramUsage SCENE{"tavro8-scene", SCENE_COMMANDS, {}};
 
@@ -125,9 +153,22 @@ std::string make_usage_text() {
   return s;
 }
 
+std::string make_osc_usage_text() {
+  std::string s = "usage: tavro8-osc";
+  std::string info;
+  for (const UsageEntry& e : OSC_OPTIONS) {
+    if (e.info) info += std::string(info.empty() ? " " : " | ") + e.name;
+    else s += " [" + spelled(e) + "]";
+  }
+  s += "\n       tavro8-osc" + info + "\nThe TAVRO8 mixer on Open Sound Control (UDP), for show-control tools.\n\n";
+  for (const UsageEntry& e : OSC_OPTIONS) add_row(&s, "  ", spelled(e), 22, e.help);
+  return s;
+}
+
 }  // namespace
 
 const ProgramUsage& usage_tavro8() { return TAVRO8; }
+const ProgramUsage& usage_osc() { return OSC; }
 const ProgramUsage& usage_sim() { return SIM; }
 const ProgramUsage& usage_scene() { return SCENE; }
 
@@ -145,6 +186,11 @@ InfoRequest usage_info_request(int argc, const char* const* argv) {
 
 const char* usage_text() {
   static const std::string text = make_usage_text();
+  return text.c_str();
+}
+
+const char* usage_osc_text() {
+  static const std::string text = make_osc_usage_text();
   return text.c_str();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-// What the three programs print about their command lines, and the one place that says
+// What the programs print about their command lines, and the one place that says
 // what each option, command and environment variable does: "--help" prints these tables,
 // and docs/usage_docs writes the same tables into the man pages and the user guide.
 
@@ -25,6 +25,7 @@ struct ProgramUsage {
 const ProgramUsage& usage_tavro8();
 const ProgramUsage& usage_sim();
 const ProgramUsage& usage_scene();
+const ProgramUsage& usage_osc();
 
 enum InfoRequest { INFO_NONE, INFO_HELP, INFO_VERSION };
 
@@ -34,6 +35,8 @@ InfoRequest usage_info_request(int argc, const char* const* argv);
 
 // tavro8 --help: every option and every environment variable, one line each.
 const char* usage_text();
+// tavro8-osc --help: every option, one line each.
+const char* usage_osc_text();
 // The stand-in's one-line usage, printed when its command line is refused.
 const char* usage_sim_text();
 // tavro8-scene --help: one line per command.

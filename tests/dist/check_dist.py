@@ -3,8 +3,10 @@
 
   check_dist.py validate SOURCE_DIR   the desktop entry and the AppStream metainfo pass their validators
   check_dist.py install BUILD_DIR     an install into a scratch prefix holds exactly the expected files,
-                                      the installed copies validate, and the installed program keeps its
-                                      files in the XDG folders while the build tree's one does not
+                                      the installed copies validate, the OSC bridge's user unit starts the
+                                      installed bridge with the options of the user's configuration folder,
+                                      and the installed program keeps its files in the XDG folders while the
+                                      build tree's one does not
   check_dist.py package BUILD_DIR     the .deb names the Qt 6 libraries among its dependencies, and the
                                       program unpacked from it runs
 """
@@ -15,14 +17,17 @@ import tempfile
 
 EXPECTED_FILES = [
     "bin/tavro8",
+    "bin/tavro8-osc",
     "bin/tavro8-scene",
     "bin/tavro8-sim",
+    "lib/systemd/user/tavro8-osc.service",
     "share/applications/tavro8.desktop",
     "share/doc/tavro8/LICENSE-wqy-microhei.txt",
     "share/icons/hicolor/128x128/apps/tavro8.png",
     "share/icons/hicolor/256x256/apps/tavro8.png",
     "share/icons/hicolor/48x48/apps/tavro8.png",
     "share/icons/hicolor/scalable/apps/tavro8.svg",
+    "share/man/man1/tavro8-osc.1",
     "share/man/man1/tavro8-scene.1",
     "share/man/man1/tavro8-sim.1",
     "share/man/man1/tavro8.1",
@@ -97,6 +102,18 @@ def check_places(program, installed):
         check(files_under(work) == ["nativecfg.ini"], f"the working directory changed: {files_under(work)}")
 
 
+def check_unit(root, prefix):
+    """The OSC bridge's user unit starts the bridge installed under `prefix`, with the options
+    of the user's configuration folder."""
+    path = os.path.join(root, "lib/systemd/user/tavro8-osc.service")
+    if not os.path.exists(path):
+        return
+    lines = open(path).read().splitlines()
+    for line in (f"ExecStart={prefix}/bin/tavro8-osc $TAVRO8_OSC_OPTIONS",
+                 "EnvironmentFile=-%E/tavro8/osc.conf", "WantedBy=default.target"):
+        check(line in lines, f"{path} lacks the line {line}")
+
+
 def check_install(build):
     with tempfile.TemporaryDirectory() as prefix:
         r = run(["cmake", "--install", build, "--prefix", prefix])
@@ -111,8 +128,9 @@ def check_install(build):
                 check(png_size(path) == (size, size), f"{path} is not {size} x {size}")
         validate(os.path.join(prefix, "share/applications/tavro8.desktop"),
                  os.path.join(prefix, "share/metainfo/org.tavro8.tavro8.metainfo.xml"))
-        for program in ("tavro8", "tavro8-sim", "tavro8-scene"):
+        for program in ("tavro8", "tavro8-sim", "tavro8-scene", "tavro8-osc"):
             check(os.access(os.path.join(prefix, "bin", program), os.X_OK), f"bin/{program} is not executable")
+        check_unit(prefix, prefix)
         check_places(os.path.join(prefix, "bin/tavro8"), installed=True)
     check_places(os.path.join(build, "tavro8"), installed=False)
 
@@ -137,6 +155,10 @@ def check_package(build):
               f"the package holds {files_under(os.path.join(root, 'usr'))}")
         r = run([os.path.join(root, "usr/bin/tavro8"), "--version"], env=bare_env(scratch, scratch))
         check(r.returncode == 0 and r.stdout.startswith("tavro8 v1.0."), f"tavro8 --version: {r.stdout}{r.stderr}")
+        r = run([os.path.join(root, "usr/bin/tavro8-osc"), "--version"], env=bare_env(scratch, scratch))
+        check(r.returncode == 0 and r.stdout.startswith("tavro8-osc v1.0."),
+              f"tavro8-osc --version: {r.stdout}{r.stderr}")
+        check_unit(os.path.join(root, "usr"), "/usr")
 
 
 def main():

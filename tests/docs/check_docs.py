@@ -21,7 +21,8 @@ import sys
 import tempfile
 
 GUIDE = "docs/user-guide.md"
-MAN = {"tavro8": "docs/man/tavro8.1", "tavro8-sim": "docs/man/tavro8-sim.1", "tavro8-scene": "docs/man/tavro8-scene.1"}
+MAN = {"tavro8": "docs/man/tavro8.1", "tavro8-sim": "docs/man/tavro8-sim.1", "tavro8-scene": "docs/man/tavro8-scene.1",
+       "tavro8-osc": "docs/man/tavro8-osc.1"}
 DOC_FILES = [GUIDE] + list(MAN.values())
 
 
@@ -60,6 +61,7 @@ def planted_faults(usage_docs, root, failures):
         (MAN["tavro8"], "tavro8 options", 3),
         (MAN["tavro8-sim"], "tavro8-sim options", 3),
         (MAN["tavro8-scene"], "tavro8-scene synopsis", 1),
+        (MAN["tavro8-osc"], "tavro8-osc options", 3),
     ]
     with tempfile.TemporaryDirectory() as scratch:
         # The copy is brought up to date first, so that this part does not depend on the tree's.
@@ -108,7 +110,7 @@ def planted_faults(usage_docs, root, failures):
 
 def usage_words(name, text):
     """The options, commands and variables a usage text names."""
-    if name == "tavro8":
+    if name in ("tavro8", "tavro8-osc"):
         return re.findall(r"^  (-{1,2}[\w-]+|TAVRO8_\w+)", text, re.M)
     if name == "tavro8-sim":
         return re.findall(r"\[(--[\w-]+)", text)

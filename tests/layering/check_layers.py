@@ -6,6 +6,7 @@
          file includes only its own folder or folders below it.
   ui/    never includes app/ or sim/.
   sim/   never includes Qt, ui/ or app/ (the stand-in links the core alone).
+  bridge/ never includes Qt, ui/, app/ or sim/ (the OSC bridge links the core alone).
 
 Usage: check_layers.py SOURCE_ROOT   (exit status 1 and one line per fault when broken)
 """
@@ -32,7 +33,7 @@ def check_file(root, path):
             close = ">" if kind == "<" else '"'
             where = f"{rel}:{number}: #include {kind}{target}{close}"
             if kind == "<":
-                if top in ("core", "sim") and QT_HEADER.match(target):
+                if top in ("core", "sim", "bridge") and QT_HEADER.match(target):
                     faults.append(f"{where}: Qt in a Qt-free folder")
                 continue
             target_top = target.split("/")[0]
@@ -53,13 +54,15 @@ def check_file(root, path):
                 faults.append(f"{where}: ui/ may not include {target_top}/")
             elif top == "sim" and target_top in ("ui", "app"):
                 faults.append(f"{where}: the stand-in links the core alone")
+            elif top == "bridge" and target_top in ("ui", "app", "sim"):
+                faults.append(f"{where}: the OSC bridge links the core alone")
     return faults
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
     faults = []
-    for top in ("core", "ui", "sim"):
+    for top in ("core", "ui", "sim", "bridge"):
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if name.endswith((".h", ".cpp")):

@@ -14,6 +14,7 @@ CLEAN = {
     "core/link/link.cpp": '#include "core/model/store.h"\n',
     "ui/widgets/fader.cpp": '#include <QWidget>\n#include "core/model/store.h"\n#include "ui/toolkit/box.h"\n',
     "sim/main.cpp": '#include "core/link/link.h"\n',
+    "bridge/osc_map.cpp": '#include <lo/lo.h>\n#include "core/model/store.h"\n#include "bridge/osc_map.h"\n',
 }
 FAULTS = {
     "core/model/bad_ui.cpp": ('#include "ui/widgets/fader.h"\n', "core/ includes only core/"),
@@ -22,6 +23,8 @@ FAULTS = {
     "core/text/bad_app.cpp": ('#include "app/startup.h"\n', "core/ includes only core/"),
     "ui/shell/bad_app.cpp": ('#include "app/main_loop.h"\n', "ui/ may not include app/"),
     "sim/bad_ui.cpp": ('#include "ui/toolkit/box.h"\n', "the stand-in links the core alone"),
+    "bridge/bad_qt.cpp": ('#include <QObject>\n', "Qt in a Qt-free folder"),
+    "bridge/bad_app.cpp": ('#include "app/startup.h"\n', "the OSC bridge links the core alone"),
 }
 
 

@@ -16,7 +16,9 @@ int ms_left(Clock::time_point deadline) {
 }
 }  // namespace
 
-SimProcess::SimProcess(const std::vector<std::string>& args) {
+SimProcess::SimProcess(const std::vector<std::string>& args) : SimProcess(TAVRO8_SIM_BINARY, args, "ready\n") {}
+
+SimProcess::SimProcess(const std::string& binary, const std::vector<std::string>& args, const std::string& ready_text) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
   pid_ = fork();
@@ -24,10 +26,10 @@ SimProcess::SimProcess(const std::vector<std::string>& args) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    std::vector<char*> argv{const_cast<char*>(TAVRO8_SIM_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(TAVRO8_SIM_BINARY, argv.data());
+    execv(binary.c_str(), argv.data());
     _exit(98);
   }
   close(in[0]);
@@ -36,7 +38,7 @@ SimProcess::SimProcess(const std::vector<std::string>& args) {
   in_ = in[1];
   out_fd_ = out[0];
   err_fd_ = err[0];
-  ready_ = wait_for("ready\n", 5000);
+  ready_ = wait_for(ready_text, 5000);
 }
 
 SimProcess::~SimProcess() {

@@ -6,15 +6,19 @@
 
 // The mixer stand-in as a child process for integration tests: started with the given
 // arguments, its standard input is ours to write commands to and its output is collected.
+// Another program of ours (the OSC bridge) runs the same way.
 class SimProcess {
  public:
   // Starts build/tavro8-sim and waits up to 5 s for its "ready" line.
   explicit SimProcess(const std::vector<std::string>& args);
+  // Starts `binary` and waits up to 5 s for `ready_text` in its output.
+  SimProcess(const std::string& binary, const std::vector<std::string>& args, const std::string& ready_text);
   ~SimProcess();  // SIGTERM, then waits
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
 
   bool ready() const { return ready_; }
+  pid_t pid() const { return pid_; }
   // Writes one command line to its standard input.
   void command(const std::string& line);
   // Closes its standard input (end of input).
