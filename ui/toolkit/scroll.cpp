@@ -9,8 +9,6 @@
 #include "core/view/anim.h"
 #include "ui/toolkit/box.h"
 #include "ui/toolkit/color.h"
-#include "ui/toolkit/flex_layout.h"
-#include "ui/toolkit/pressable.h"
 #include "ui/toolkit/theme.h"
 
 namespace {
@@ -24,10 +22,7 @@ struct Range {
   int32_t max;
 };
 
-QRect bounds_of(const Box* box) {
-  const FlexLayout* l = box->flex_layout();
-  return l && l->has_children_bounds() ? l->children_bounds() : QRect();
-}
+QRect bounds_of(const Box* box) { return box->scroll.bounds; }
 
 // The scroll offsets that keep content in view: from the first child's start (or 0) to
 // where the last child's end meets the content box's end.
@@ -326,10 +321,11 @@ void scroll_drag_end(Box* box, uint8_t axis, QPoint velocity) {
     return;
   }
   box->scroll.throw_v = v;
-  if (!box->scroll.throw_timer) box->scroll.throw_timer = timer_create(throw_step, PRESS_POLL_MS, box);
+  if (!box->scroll.throw_timer) box->scroll.throw_timer = timer_create(throw_step, SCROLL_THROW_STEP_MS, box);
 }
 
-void scroll_layout_done(Box* box) {
+void scroll_layout_done(Box* box, const QRect& bounds) {
+  box->scroll.bounds = bounds;
   // A smaller content or a larger box may leave the offset beyond the end.
   const Range rx = range_x(box);
   const Range ry = range_y(box);
