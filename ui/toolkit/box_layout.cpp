@@ -40,7 +40,7 @@ void layout_inset_changed(Box* box) {
 }  // namespace
 
 Box::Box(QWidget* parent) : QWidget(parent) {
-  // Before this box is the first to need them.
+  // The layers below reach boxes through these tables: in place before anything asks.
   obj_set_class(&kBoxObjClass);
   box_parts.inset_changed = layout_inset_changed;
   setFocusPolicy(Qt::NoFocus);
