@@ -4,7 +4,10 @@
   core/  never includes Qt, ui/, app/, sim/ or assets/; inside core/ the layers run
          base -> text -> resources -> model -> link -> view | tools | media, and a
          file includes only its own folder or folders below it.
-  ui/    never includes app/ or sim/.
+  ui/    never includes app/ or sim/; ui/widgets/ never includes ui/pages/ (a page hands
+         a widget its handlers instead); ui/toolkit/ includes no other folder of ui/,
+         and inside it the files run in the order of TOOLKIT_RANK (by file name,
+         header and source alike): a file includes only files of its own rank or below.
   sim/   never includes Qt, ui/ or app/ (the stand-in links the core alone).
   bridge/ never includes Qt, ui/, app/ or sim/ (the OSC bridge links the core alone).
 
@@ -15,8 +18,52 @@ import re
 import sys
 
 CORE_RANK = {"base": 0, "text": 1, "resources": 2, "model": 3, "link": 4, "view": 5, "tools": 5, "media": 5}
+# Geometry and style properties at the bottom, then the box; above it scrolling (offsets
+# within the bounds the layout reports), the layout (it re-clamps the scroll after each
+# pass) and pressing (it hands drags to the scroll); then the window and the stock
+# widgets. A lower file reaches a higher one only through the handler tables it is given
+# (ObjClass, BoxParts, PressHandlers).
+TOOLKIT_RANK = {
+    "color": 0, "theme": 0, "area_qt": 0, "translate_qt": 0,
+    "obj": 1, "style": 1,
+    "box": 2, "box_style": 2, "box_content": 2, "box_draw": 2,
+    "scroll": 3,
+    "flex_layout": 4, "box_layout": 4,
+    "pressable": 5, "box_input": 5,
+    "window": 6, "window_icon": 6, "fonts": 6, "images": 6, "overlay": 6, "text_box": 6, "file_dialog": 6,
+    "label": 7, "image": 7, "button": 7, "bar": 7, "slider": 7, "switch": 7, "checkbox": 7, "spinner": 7,
+    "list": 7, "dropdown": 7, "tile": 7, "style_helpers": 7, "widget_kind": 7,
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^Qt[A-Za-z]*/")
+
+
+def toolkit_name(path):
+    """ui/toolkit/box_draw.cpp -> box_draw; None outside the toolkit."""
+    parts = path.split("/")
+    if len(parts) != 3 or parts[:2] != ["ui", "toolkit"]:
+        return None
+    return os.path.splitext(parts[2])[0]
+
+
+def ui_fault(rel, target):
+    """The rule an include from ui/ to ui/ breaks, or None."""
+    if target.split("/")[0] != "ui":
+        return None
+    src_folder = rel.split("/")[1] if rel.count("/") >= 2 else ""
+    dst_folder = target.split("/")[1] if target.count("/") >= 2 else ""
+    if src_folder == "widgets" and dst_folder == "pages":
+        return "ui/widgets/ may not include ui/pages/"
+    if src_folder != "toolkit":
+        return None
+    if dst_folder != "toolkit":
+        return "ui/toolkit/ includes no other folder of ui/"
+    src, dst = toolkit_name(rel), toolkit_name(target)
+    if src not in TOOLKIT_RANK or dst not in TOOLKIT_RANK:
+        return "unknown toolkit file"
+    if TOOLKIT_RANK[dst] > TOOLKIT_RANK[src]:
+        return f"ui/toolkit/{src} may not include ui/toolkit/{dst}"
+    return None
 
 
 def check_file(root, path):
@@ -52,6 +99,10 @@ def check_file(root, path):
                     faults.append(f"{where}: core/{src} may not include core/{dst}")
             elif top == "ui" and target_top in ("app", "sim"):
                 faults.append(f"{where}: ui/ may not include {target_top}/")
+            elif top == "ui":
+                fault = ui_fault(rel, target)
+                if fault:
+                    faults.append(f"{where}: {fault}")
             elif top == "sim" and target_top in ("ui", "app"):
                 faults.append(f"{where}: the stand-in links the core alone")
             elif top == "bridge" and target_top in ("ui", "app", "sim"):

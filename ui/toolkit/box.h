@@ -10,31 +10,18 @@
 
 #include "core/view/flex.h"
 #include "ui/toolkit/obj.h"
+#include "ui/toolkit/style.h"
 
 class FlexLayout;
 class Pressable;
 class QPainter;
 struct Timer;
 
-// ---- Selectors: which part of a widget a style value is for, and in which state ----
-constexpr uint32_t PART_MAIN = 0x000000;
-constexpr uint32_t PART_SCROLLBAR = 0x010000;
-constexpr uint32_t PART_INDICATOR = 0x020000;
-constexpr uint32_t PART_KNOB = 0x030000;
-constexpr uint32_t PART_SELECTED = 0x040000;
-constexpr uint32_t PART_ITEMS = 0x050000;
-constexpr uint32_t PART_TICKS = 0x060000;
-constexpr uint32_t PART_CURSOR = 0x070000;
-constexpr uint32_t PART_MASK = 0xFF0000;
-
-// A value set for a combination of states applies when the widget has all of them; the
-// highest-valued combination wins (disabled over pressed over checked).
-constexpr uint16_t STATE_DEFAULT = 0x0000;
-constexpr uint16_t STATE_CHECKED = 0x0001;
-constexpr uint16_t STATE_FOCUSED = 0x0002;
-constexpr uint16_t STATE_PRESSED = 0x0020;
-constexpr uint16_t STATE_DISABLED = 0x0080;
-constexpr uint32_t STATE_MASK = 0xFFFF;
+// The files of the box, bottom up: box.cpp (flags, states, events), box_style.cpp,
+// box_content.cpp (text and image), box_draw.cpp; then, in the layers above it,
+// box_layout.cpp (construction with the children's layout, content size: with
+// flex_layout.cpp) and box_input.cpp (pointer input and the click family: with
+// pressable.cpp). The box's own files reach those parts only through BoxParts below.
 
 enum BoxFlag : uint32_t {
   FLAG_CLICKABLE = 1u << 0,
@@ -45,64 +32,6 @@ enum BoxFlag : uint32_t {
   FLAG_SCROLL_MOMENTUM = 1u << 5,
   FLAG_EVENT_BUBBLE = 1u << 6,  // events go on to the parent box after this one's handlers
   FLAG_SCROLL_CHAIN = FLAG_SCROLL_CHAIN_HOR | FLAG_SCROLL_CHAIN_VER,
-};
-
-enum StyleProp : uint16_t {
-  STYLE_BG_COLOR = 1,
-  STYLE_BG_OPA,
-  STYLE_BORDER_WIDTH,
-  STYLE_BORDER_COLOR,
-  STYLE_BORDER_OPA,
-  STYLE_BORDER_SIDE,
-  STYLE_BORDER_POST,
-  STYLE_RADIUS,
-  STYLE_PAD_TOP,
-  STYLE_PAD_BOTTOM,
-  STYLE_PAD_LEFT,
-  STYLE_PAD_RIGHT,
-  STYLE_PAD_ROW,
-  STYLE_PAD_COLUMN,
-  STYLE_SHADOW_WIDTH,
-  STYLE_SHADOW_SPREAD,
-  STYLE_SHADOW_OFS_X,
-  STYLE_SHADOW_OFS_Y,
-  STYLE_SHADOW_COLOR,
-  STYLE_SHADOW_OPA,
-  STYLE_TEXT_COLOR,
-  STYLE_TEXT_OPA,
-  STYLE_TEXT_ALIGN,
-  STYLE_TEXT_FONT,  // kept beside the numbers; read with style_font()
-  STYLE_IMG_RECOLOR,
-  STYLE_IMG_RECOLOR_OPA,
-  STYLE_IMG_OPA,
-  STYLE_OPA,
-  STYLE_LINE_COLOR,
-  STYLE_LINE_WIDTH,
-  STYLE_LINE_OPA,
-  STYLE_ARC_COLOR,
-  STYLE_ARC_WIDTH,
-  STYLE_ARC_OPA,
-  STYLE_PROP_COUNT,
-  // Ids from here up are the widgets' own (a kind tag, for instance).
-  STYLE_USER_FIRST = 4000,
-};
-
-constexpr int32_t RADIUS_CIRCLE = 0x7FFF;
-
-enum BorderSide : uint8_t {
-  BORDER_SIDE_NONE = 0x00,
-  BORDER_SIDE_BOTTOM = 0x01,
-  BORDER_SIDE_TOP = 0x02,
-  BORDER_SIDE_LEFT = 0x04,
-  BORDER_SIDE_RIGHT = 0x08,
-  BORDER_SIDE_FULL = 0x0F,
-};
-
-enum TextAlign : uint8_t {
-  TEXT_ALIGN_AUTO,
-  TEXT_ALIGN_LEFT,
-  TEXT_ALIGN_CENTER,
-  TEXT_ALIGN_RIGHT,
 };
 
 // How a text wider than a fixed-width box is shown.
@@ -157,7 +86,21 @@ struct BoxScroll {
   QWidget* bar_v = nullptr;
   Timer* throw_timer = nullptr;
   QPoint throw_v;
+  // The scrolling children's bounding box, unscrolled, relative to the content box, as
+  // the layout last placed them (null: none).
+  QRect bounds;
 };
+
+// How the box's own files tell the parts the layers above give a box that something
+// changed. Each entry is filled in by the file that makes that part, as it makes it (an
+// unset entry: no box has that part yet).
+struct BoxParts {
+  // Padding, border width or gaps may differ: the children's layout takes the new inset.
+  void (*inset_changed)(Box* box);
+  // The box stopped taking presses (not clickable, disabled or hidden): a press on it ends.
+  void (*input_lost)(Box* box);
+};
+extern BoxParts box_parts;
 
 // The painted widget of the toolkit. It draws its own style: background (colour,
 // opacity, radius), border (width, colour, opacity, sides), the shadows of its child
@@ -251,7 +194,7 @@ class Box : public QWidget {
   // Opacity of the box with its parent boxes' opacity applied.
   uint8_t effective_opa() const;
 
-  // ---- own children's layout ----
+  // ---- own children's layout (box_layout.cpp) ----
   FlexLayout* flex_layout() const { return layout_; }
   void set_flex_flow(uint8_t flow);  // switches the flex layout on
   void set_flex_align(FlexAlign main_place, FlexAlign cross_place, FlexAlign track_place);
@@ -275,7 +218,8 @@ class Box : public QWidget {
   void set_ext_draw_size(int32_t ext);
   // The content box in the box's own coordinates (inside padding and border).
   QRect content_rect() const;
-  // The size the content needs, padding and border included; `for_width` as in obj.h.
+  // The size the content needs, padding and border included; `for_width` as in obj.h
+  // (box_layout.cpp).
   virtual QSize content_size(int for_width = -1) const;
   QSize sizeHint() const override;
 
@@ -301,7 +245,8 @@ class Box : public QWidget {
   bool send_event(uint8_t code, void* param = nullptr);
   void set_user_data(void* data) { user_data_ = data; }
   void* user_data() const { return user_data_; }
-  Pressable* pressable() const { return pressable_.get(); }
+  // The press handling, made on the first press (box_input.cpp); nullptr before.
+  Pressable* pressable() const;
 
   BoxScroll scroll;
 
@@ -328,31 +273,21 @@ class Box : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // Pointer input (box_input.cpp).
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  friend class FlexLayout;
-  friend void box_press_dispatch(Box* box, uint8_t code);
-  struct StyleEntry {
-    uint32_t selector;
-    uint16_t prop;
-    int32_t value;
-  };
-  struct FontEntry {
-    uint32_t selector;
-    QFont font;
-  };
   struct EventDsc {
     EventCb cb;
     uint8_t filter;
     void* user_data;
   };
-  const StyleEntry* style_find(uint16_t prop, uint32_t part) const;
   void style_changed(uint16_t prop);
   void state_changed(uint16_t old_state);
   void sync_layout_inset();
+  void input_lost();
   void invalidate_text_metrics();
   void parent_shadow_update(const QRect& old_geometry);
   QRect shadow_rect() const;  // in the parent's coordinates; empty without a shadow
@@ -363,8 +298,7 @@ class Box : public QWidget {
   int32_t ext_draw_ = 0;
   uint32_t flags_ = FLAG_CLICKABLE | FLAG_SCROLLABLE | FLAG_SCROLL_CHAIN | FLAG_SCROLL_MOMENTUM;
   uint16_t state_ = STATE_DEFAULT;
-  std::vector<StyleEntry> style_;
-  std::vector<FontEntry> fonts_;
+  StyleTable style_;
   ObjProps props_;
   FlexLayout* layout_ = nullptr;
   QString text_;
@@ -383,7 +317,7 @@ class Box : public QWidget {
   mutable bool text_free_valid_ = false;
   std::vector<EventDsc> events_;
   void* user_data_ = nullptr;
-  std::unique_ptr<Pressable> pressable_;
+  std::unique_ptr<QObject> pressable_;  // a Pressable
   QPointer<QWidget> forward_target_;
 };
 

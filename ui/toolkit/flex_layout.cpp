@@ -270,9 +270,7 @@ void FlexLayout::setGeometry(const QRect& rect) {
     const QRect placed = g.translated(cr.topLeft()).translated(scrolls ? -sx : 0, scrolls ? -sy : 0);
     obj_set_geometry(s.w, placed);
   }
-  bounds_ = bounds;
-  has_bounds_ = has_bounds;
-  if (box) scroll_layout_done(box);
+  if (box) scroll_layout_done(box, bounds);
 }
 
 void FlexLayout::sync_items() const {

@@ -16,7 +16,8 @@ class QWidgetItem;
 // Sizes come from the children's props (px, % of this content box, content, min/max).
 // The content box is the parent's rectangle less the padding and border widths, which
 // the Box keeps in the contents margins. Children of a scrolled Box are shifted by its
-// scroll offset (floating ones are not).
+// scroll offset (floating ones are not); after each pass the box's scroll hears where
+// the children lie.
 class FlexLayout : public QLayout {
  public:
   explicit FlexLayout(QWidget* parent);
@@ -40,9 +41,6 @@ class FlexLayout : public QLayout {
   // The content box the children need; a known (>= 0) width/height of the content box
   // resolves % children along that axis, unknown ones count them as 0.
   QSize children_extent(int32_t content_w, int32_t content_h) const;
-  // Bounding box of the placed children, unscrolled, relative to the content box.
-  QRect children_bounds() const { return bounds_; }
-  bool has_children_bounds() const { return has_bounds_; }
   QRect content_rect() const;
 
   // QLayout
@@ -64,8 +62,6 @@ class FlexLayout : public QLayout {
 
   bool flex_ = false;
   FlexContainer container_;
-  QRect bounds_;
-  bool has_bounds_ = false;
   mutable bool items_dirty_ = true;
   mutable std::vector<QWidgetItem*> items_;
 };

@@ -7,13 +7,15 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "ui/toolkit/box.h"
-#include "ui/toolkit/flex_layout.h"
-
 namespace {
 
 const char* const kPropsProperty = "tavro_obj_props";
 const char* const kInternalProperty = "tavro_internal";
+
+const ObjClass* g_class = nullptr;
+
+// The record `w` keeps itself when it is of the installed class.
+ObjProps* own_props(const QWidget* w) { return g_class ? g_class->props(w) : nullptr; }
 
 // The geometry record of a widget that is not a Box: a child object, so that it dies
 // with the widget.
@@ -33,7 +35,7 @@ void size_apply_toplevel(QWidget* w, const ObjProps& p) {
 }
 
 void layout_pass(QWidget* w) {
-  if (FlexLayout* l = flex_layout_of(w)) l->setGeometry(w->rect());
+  if (QLayout* l = w->layout()) l->setGeometry(w->rect());
   for (QObject* o : w->children()) {
     if (!o->isWidgetType()) continue;
     QWidget* c = static_cast<QWidget*>(o);
@@ -53,15 +55,17 @@ QWidget* hit_visit(QWidget* w, QPoint local, const QWidget* exclude, bool is_roo
     QWidget* c = static_cast<QWidget*>(*it);
     if (QWidget* hit = hit_visit(c, local - c->pos(), exclude, false)) return hit;
   }
-  if (const Box* b = box_cast(w)) return b->accepts_input() ? w : nullptr;
+  if (own_props(w)) return g_class->accepts_input(w) ? w : nullptr;
   return w;
 }
 
 }  // namespace
 
+void obj_set_class(const ObjClass* cls) { g_class = cls; }
+
 ObjProps* obj_props(QWidget* w) {
   if (!w) return nullptr;
-  if (Box* b = box_cast(w)) return &b->props();
+  if (ObjProps* own = own_props(w)) return own;
   const QVariant v = w->property(kPropsProperty);
   if (v.isValid()) return &reinterpret_cast<PropsHolder*>(v.value<quintptr>())->props;
   auto* holder = new PropsHolder(w);
@@ -74,7 +78,7 @@ ObjProps* obj_props(QWidget* w) {
 
 const ObjProps* obj_props_find(const QWidget* w) {
   if (!w) return nullptr;
-  if (const Box* b = box_cast(w)) return &b->props();
+  if (const ObjProps* own = own_props(w)) return own;
   const QVariant v = w->property(kPropsProperty);
   if (!v.isValid()) return nullptr;
   return &reinterpret_cast<PropsHolder*>(v.value<quintptr>())->props;
@@ -175,14 +179,13 @@ void obj_align_to(QWidget* w, const QWidget* base, uint8_t align, int32_t x_ofs,
   const QRect own = obj_geometry(w);
   align_place(align, b.x(), b.y(), b.width(), b.height(), own.width(), own.height(), x_ofs, y_ofs, &x, &y);
   // Back to an offset from the parent's content box, as the layout places it.
-  const FlexLayout* l = flex_layout_of(parent);
-  const QRect cr = l ? l->content_rect() : parent->rect();
+  const QLayout* l = parent->layout();
+  const QRect cr = l ? parent->rect().marginsRemoved(l->contentsMargins()) : parent->rect();
   ObjProps* p = obj_props(w);
-  const Box* pb = box_cast(parent);
-  const bool scrolls = pb && !p->floating;
+  const QPoint scroll = own_props(parent) && !p->floating ? g_class->scroll_offset(parent) : QPoint();
   p->align = ALIGN_DEFAULT;
-  p->x = x - cr.x() + (scrolls ? pb->scroll.x : 0);
-  p->y = y - cr.y() + (scrolls ? pb->scroll.y : 0);
+  p->x = x - cr.x() + scroll.x();
+  p->y = y - cr.y() + scroll.y();
   obj_layout_changed(w);
   if (!l) obj_set_geometry(w, QRect(QPoint(x, y), own.size()));
 }
@@ -253,7 +256,7 @@ int obj_index(const QWidget* w) {
 }
 
 QSize obj_content_size(const QWidget* w, int for_width) {
-  if (const Box* b = box_cast(w)) return b->content_size(for_width);
+  if (own_props(w)) return g_class->content_size(w, for_width);
   const QSize hint = w->sizeHint();
   int h = std::max(0, hint.height());
   if (for_width >= 0 && w->hasHeightForWidth()) h = std::max(h, w->heightForWidth(for_width));
@@ -261,14 +264,12 @@ QSize obj_content_size(const QWidget* w, int for_width) {
 }
 
 QRect obj_geometry(const QWidget* w) {
-  const Box* b = box_cast(w);
-  const int e = b ? b->ext_draw_size() : 0;
+  const int e = own_props(w) ? g_class->ext_draw_size(w) : 0;
   return w->geometry().adjusted(e, e, -e, -e);
 }
 
 void obj_set_geometry(QWidget* w, const QRect& r) {
-  const Box* b = box_cast(w);
-  const int e = b ? b->ext_draw_size() : 0;
+  const int e = own_props(w) ? g_class->ext_draw_size(w) : 0;
   const QRect g = r.adjusted(-e, -e, e, e);
   if (w->geometry() != g) w->setGeometry(g);
 }
@@ -293,6 +294,6 @@ QWidget* obj_hit_test(QWidget* root, QPoint global, const QWidget* exclude) {
 void obj_mark_internal(QWidget* w) { w->setProperty(kInternalProperty, true); }
 
 bool obj_is_internal(const QWidget* w) {
-  if (box_cast(w)) return false;
+  if (own_props(w)) return false;  // a class widget is never one; no property look-up
   return w->property(kInternalProperty).toBool();
 }

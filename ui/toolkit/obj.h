@@ -10,9 +10,10 @@ class QWidget;
 
 // Geometry of any widget in the tree, as the screens describe it: a size in pixels, in
 // percent of the parent's content box or by content; min/max; a flex grow factor; a
-// position by align + offset; and the ignore-layout / floating flags. Box keeps these in
-// itself; other widgets get a small record attached on first use. The parent's
-// FlexLayout reads them on every pass (so % sizes and aligns follow each parent resize).
+// position by align + offset; and the ignore-layout / floating flags. A Box keeps these in
+// itself (see ObjClass below); other widgets get a small record attached on first use.
+// The parent's layout reads them on every pass (so % sizes and aligns follow each parent
+// resize). The bottom of the toolkit: it knows no widget class of its own.
 
 constexpr int32_t COORD_MAX = 0x1FFFFFFF;
 constexpr int32_t COORD_PCT_FLAG = 0x20000000;
@@ -100,3 +101,18 @@ QWidget* obj_hit_test(QWidget* root, QPoint global, const QWidget* exclude);
 // obj_child and the layouts.
 void obj_mark_internal(QWidget* w);
 bool obj_is_internal(const QWidget* w);
+
+// What these functions ask of a widget class that keeps its geometry record in itself and
+// sizes, places and takes presses by rules of its own (Box). The class installs its table
+// as it makes its first widget; until then every widget is a plain one.
+struct ObjClass {
+  // The widget's own record, or nullptr when `w` is not of the class; the other entries
+  // are asked only of widgets that are.
+  ObjProps* (*props)(const QWidget* w);
+  QSize (*content_size)(const QWidget* w, int for_width);
+  int32_t (*ext_draw_size)(const QWidget* w);
+  bool (*accepts_input)(const QWidget* w);
+  // How far the widget's content is scrolled (its children move by minus this).
+  QPoint (*scroll_offset)(const QWidget* w);
+};
+void obj_set_class(const ObjClass* cls);

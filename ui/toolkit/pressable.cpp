@@ -118,8 +118,8 @@ bool Pressable::move_on(QPoint global) {
   const uint32_t dt = tick_elapsed(vel_tick_);
   if (dt >= 10) {
     const QPoint d = global - vel_point_;
-    velocity_ = QPoint(d.x() * static_cast<int>(PRESS_POLL_MS) / static_cast<int>(dt),
-                       d.y() * static_cast<int>(PRESS_POLL_MS) / static_cast<int>(dt));
+    velocity_ = QPoint(d.x() * static_cast<int>(SCROLL_THROW_STEP_MS) / static_cast<int>(dt),
+                       d.y() * static_cast<int>(SCROLL_THROW_STEP_MS) / static_cast<int>(dt));
     vel_point_ = global;
     vel_tick_ = tick_ms();
   }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <cstdint>
 
+#include "ui/toolkit/scroll.h"
+
 class Box;
 class QWidget;
 struct Timer;
@@ -19,13 +21,12 @@ struct Timer;
 //   press_lost         a scroll took the drag over (no click follows), or the widget was
 //                      hidden while pressed.
 // The press stays with the widget when the pointer slides off it. A drag of more than
-// SCROLL_LIMIT px hands the press over to the nearest box that can scroll that way.
+// SCROLL_LIMIT px (scroll.h) hands the press over to the nearest box that can scroll that way.
 // All timing runs on the timer service (tick_ms), never on Qt timers.
 
 constexpr uint32_t LONG_PRESS_MS = 400;
 constexpr uint32_t LONG_PRESS_REPEAT_MS = 100;
 constexpr uint32_t PRESS_POLL_MS = 30;
-constexpr int SCROLL_LIMIT = 10;
 
 enum PressCode : uint8_t {
   PRESS_PRESSED,
@@ -104,5 +105,5 @@ class Pressable : public QObject {
   // Recent movement for a throw: point and tick of the move before the last.
   QPoint vel_point_;
   uint32_t vel_tick_ = 0;
-  QPoint velocity_;  // px per PRESS_POLL_MS
+  QPoint velocity_;  // px per SCROLL_THROW_STEP_MS
 };

@@ -9,8 +9,6 @@
 #include "core/view/anim.h"
 #include "ui/toolkit/box.h"
 #include "ui/toolkit/color.h"
-#include "ui/toolkit/flex_layout.h"
-#include "ui/toolkit/pressable.h"
 #include "ui/toolkit/theme.h"
 
 namespace {
@@ -24,15 +22,10 @@ struct Range {
   int32_t max;
 };
 
-QRect bounds_of(const Box* box) {
-  const FlexLayout* l = box->flex_layout();
-  return l && l->has_children_bounds() ? l->children_bounds() : QRect();
-}
-
 // The scroll offsets that keep content in view: from the first child's start (or 0) to
 // where the last child's end meets the content box's end.
 Range range_x(const Box* box) {
-  const QRect b = bounds_of(box);
+  const QRect b = box->scroll.bounds;
   const int32_t cw = box->content_rect().width();
   const int32_t lo = std::min(0, b.isNull() ? 0 : b.left());
   const int32_t hi = b.isNull() ? lo : std::max(lo, b.left() + b.width() - cw);
@@ -40,7 +33,7 @@ Range range_x(const Box* box) {
 }
 
 Range range_y(const Box* box) {
-  const QRect b = bounds_of(box);
+  const QRect b = box->scroll.bounds;
   const int32_t ch = box->content_rect().height();
   const int32_t lo = std::min(0, b.isNull() ? 0 : b.top());
   const int32_t hi = b.isNull() ? lo : std::max(lo, b.top() + b.height() - ch);
@@ -198,23 +191,23 @@ int32_t scroll_x(const Box* box) { return box->scroll.x; }
 int32_t scroll_y(const Box* box) { return box->scroll.y; }
 
 int32_t scroll_left(const Box* box) {
-  const QRect b = bounds_of(box);
+  const QRect b = box->scroll.bounds;
   return box->scroll.x - (b.isNull() ? 0 : b.left());
 }
 
 int32_t scroll_right(const Box* box) {
-  const QRect b = bounds_of(box);
+  const QRect b = box->scroll.bounds;
   if (b.isNull()) return -box->scroll.x;
   return b.left() + b.width() - box->content_rect().width() - box->scroll.x;
 }
 
 int32_t scroll_top(const Box* box) {
-  const QRect b = bounds_of(box);
+  const QRect b = box->scroll.bounds;
   return box->scroll.y - (b.isNull() ? 0 : b.top());
 }
 
 int32_t scroll_bottom(const Box* box) {
-  const QRect b = bounds_of(box);
+  const QRect b = box->scroll.bounds;
   if (b.isNull()) return -box->scroll.y;
   return b.top() + b.height() - box->content_rect().height() - box->scroll.y;
 }
@@ -326,10 +319,11 @@ void scroll_drag_end(Box* box, uint8_t axis, QPoint velocity) {
     return;
   }
   box->scroll.throw_v = v;
-  if (!box->scroll.throw_timer) box->scroll.throw_timer = timer_create(throw_step, PRESS_POLL_MS, box);
+  if (!box->scroll.throw_timer) box->scroll.throw_timer = timer_create(throw_step, SCROLL_THROW_STEP_MS, box);
 }
 
-void scroll_layout_done(Box* box) {
+void scroll_layout_done(Box* box, const QRect& bounds) {
+  box->scroll.bounds = bounds;
   // A smaller content or a larger box may leave the offset beyond the end.
   const Range rx = range_x(box);
   const Range ry = range_y(box);

@@ -1,14 +1,16 @@
 #pragma once
 #include <QPoint>
+#include <QRect>
 #include <cstdint>
 
 class Box;
 class QWidget;
 
-// Scrolling of a box's content: children are shifted by the box's scroll offset. A drag
-// on a child that does not keep the drag to itself scrolls the nearest box that can move
-// that way (see Pressable); on release the content keeps moving and slows down (throw).
-// Scroll bars show by mode; scroll_to_view and friends can animate (ease-out, 200..400 ms).
+// Scrolling of a box's content: children are shifted by the box's scroll offset, within
+// the bounds the layout reports after each pass. A drag on a child that does not keep the
+// drag to itself scrolls the nearest box that can move that way (the press handling asks
+// scroll_find); on release the content keeps moving and slows down (throw). Scroll bars
+// show by mode; scroll_to_view and friends can animate (ease-out, 200..400 ms).
 
 enum Dir : uint8_t {
   DIR_NONE = 0x00,
@@ -30,7 +32,11 @@ enum ScrollbarMode : uint8_t {
 
 constexpr uint32_t SCROLL_ANIM_MIN_MS = 200;
 constexpr uint32_t SCROLL_ANIM_MAX_MS = 400;
-constexpr int SCROLL_THROW_PERCENT = 10;  // speed lost per PRESS_POLL_MS of a throw
+// A drag of more than this many px (since the press) scrolls.
+constexpr int SCROLL_LIMIT = 10;
+// A throw moves the content once per step; its speeds are in px per step.
+constexpr uint32_t SCROLL_THROW_STEP_MS = 30;
+constexpr int SCROLL_THROW_PERCENT = 10;  // speed lost per step of a throw
 constexpr int SCROLLBAR_WIDTH = 4;
 constexpr int SCROLLBAR_INSET = 3;
 
@@ -57,8 +63,10 @@ void scroll_stop(Box* box);
 Box* scroll_find(QWidget* from, QPoint sum, uint8_t* axis);
 void scroll_drag_begin(Box* box);
 void scroll_drag(Box* box, uint8_t axis, QPoint delta);
-// `velocity` in px per PRESS_POLL_MS; zero ends the scroll at once.
+// `velocity` in px per SCROLL_THROW_STEP_MS; zero ends the scroll at once.
 void scroll_drag_end(Box* box, uint8_t axis, QPoint velocity);
 
-// Called by the layout after it placed the children of `box`.
-void scroll_layout_done(Box* box);
+// Called by the layout after it placed the children of `box`, with the bounding box of
+// those that scroll (unscrolled, relative to the content box; null: none). An offset
+// beyond the end comes back.
+void scroll_layout_done(Box* box, const QRect& bounds);

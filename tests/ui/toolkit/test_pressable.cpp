@@ -108,16 +108,29 @@ TEST_F(PressableTest, PressingComesWithMovesAndWhileHeldAndPressStaysWhenSliding
   EXPECT_EQ(names(), (std::vector<std::string>{"pressed", "released", "short_clicked", "clicked"}));
 }
 
-TEST_F(PressableTest, HidingTheWidgetLosesThePress) {
-  Box* b = target();
-  start();
-  press(centre(b));
-  step(50);
-  b->set_hidden(true);
-  step(600);
-  release(centre(b));
-  EXPECT_EQ(names(), (std::vector<std::string>{"pressed", "press_lost"}));
-  EXPECT_FALSE(b->pressed());
+// However a box stops taking presses, the one it has ends without a click.
+TEST_F(PressableTest, ABoxThatStopsTakingInputLosesThePress) {
+  struct Case {
+    const char* how;
+    void (*stop)(Box* box);
+  } cases[] = {
+      {"hidden", [](Box* box) { box->set_hidden(true); }},
+      {"disabled", [](Box* box) { box->set_disabled(true); }},
+      {"no longer clickable", [](Box* box) { box->set_clickable(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Box* b = target();
+    start();
+    press(centre(b));
+    step(50);
+    c.stop(b);
+    step(600);
+    release(centre(b));
+    EXPECT_EQ(names(), (std::vector<std::string>{"pressed", "press_lost"}));
+    EXPECT_FALSE(b->pressed());
+    delete b;
+  }
 }
 
 TEST_F(PressableTest, AHandlerTableOnAPlainWidget) {
