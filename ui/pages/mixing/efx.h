@@ -2,13 +2,11 @@
 #include <cstdint>
 
 #include "ui/pages/mixing/eq_section.h"
-#include "ui/shell/page.h"
+#include "ui/pages/mixing/processing_page.h"
 
 class Box;
-class ChannelStrip;
 class Image;
 class ValueBox;
-struct EditColumn;
 struct SelectionGroup;
 
 // The effects page ("efx", page 4): one effect engine's return strip, its EQ (the same
@@ -32,8 +30,9 @@ struct EfxPopup {
   SelectionGroup* group;
 };
 
-// The page's parts, for the tests; nullptr until the page is built.
-struct EfxParts {
+// The page's parts, for the tests; nullptr until the page is built. The shared parts' EQ
+// pointers are those of `eq`; there is no nested container.
+struct EfxParts : ProcessingParts {
   EqControls eq;
   ValueBox* effect;  // the effect box
   Box* choose;       // "选择效果" on the effect box
@@ -41,9 +40,6 @@ struct EfxParts {
   ValueBox* param_a;
   ValueBox* param_b;
   ValueBox* sends[EFX_SEND_COUNT];
-  EditColumn* column;
-  ChannelStrip* strip;
-  SelectionGroup* group;
   EfxPopup list;   // numbered effects 1..16
   EfxPopup types;  // effect types of a user effect
 };

@@ -1,16 +1,12 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/shell/page.h"
+#include "ui/pages/mixing/processing_page.h"
 
 class Box;
 class BandBox;
-class ChannelStrip;
-class EqGraph;
 class Image;
 class ValueBox;
-struct EditColumn;
-struct SelectionGroup;
 
 // The output bus page ("output", page 3): one aux or main bus's seven-band EQ with high-
 // and low-pass filters on a graph, EQ reset and bypass, delay, polarity and frequency
@@ -23,11 +19,8 @@ constexpr int OUTPUT_BAND_BOXES = 9;  // "高通", "低通", bands 1..7
 constexpr int OUTPUT_EQ_BANDS = 7;
 
 // The page's parts, for the panel keys and the tests; nullptr until the page is built.
-struct OutputParts {
-  Image* back;
-  Box* reset;
-  Box* bypass;
-  EqGraph* graph;
+// Its nested container holds page 18.
+struct OutputParts : ProcessingParts {
   BandBox* bands[OUTPUT_BAND_BOXES];
   Box* band_row;  // the horizontally scrolling row of bands 1..7
   Box* arrow_bar;
@@ -36,10 +29,6 @@ struct OutputParts {
   ValueBox* phase;
   ValueBox* shift;
   Box* limiter;  // "限幅"
-  EditColumn* column;
-  ChannelStrip* strip;
-  SelectionGroup* group;
-  Box* nested;  // the container of page 18
 };
 const OutputParts* output_parts();
 // The bus shown (the last activation's), -1 before the page is built.
