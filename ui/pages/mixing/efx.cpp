@@ -37,7 +37,7 @@ constexpr uint16_t BLUE_GREY = 0x63F1;  // the palette's blue grey
 constexpr uint8_t OVERLAY_OPA = 178;
 constexpr int SLOT_TYPE = 40, SLOT_A = 41, SLOT_B = 42;
 constexpr int TYPE_EFFECT_NUMBER = 26;
-const char* const KNOB_GOLD = "res/assets/slider/normal/img_slider_gold.png";
+constexpr const char* KNOB_GOLD = "res/assets/slider/normal/img_slider_gold.png";
 
 struct EfxState : ProcessingPage {
   EfxParts parts{};
@@ -47,7 +47,6 @@ struct EfxState : ProcessingPage {
 };
 
 EfxState* own(ProcessingPage* s) { return static_cast<EfxState*>(s); }
-EfxState* built_state() { return static_cast<EfxState*>(processing_page_built(PAGE_EFX)); }
 
 ParamId number_id(const EfxState* s) { return static_cast<ParamId>(PARAM_EFFECT_NUMBER_1 + s->channel); }
 ParamId slot_id(const EfxState* s, int slot) { return effect_param(s->channel, slot); }
@@ -328,19 +327,9 @@ void build_bottom_row(ProcessingPage* s, Box* area) {
   }
 }
 
-void build(ProcessingPage* s, Box* left) {
-  EfxParts& p = own(s)->parts;
-  Box* lower = page_parts_plain_box(left, pct(100), -1);
-  obj_set_flex_grow(lower, 1);
-  flex_style(lower, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  Box* boxes = page_parts_plain_box(lower, -1, pct(100));
-  obj_set_flex_grow(boxes, 1);
-  flex_style(boxes, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  Box* band_row = page_parts_plain_box(boxes, pct(100), pct(50));
-  flex_style(band_row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
-  eq_section_build_bands(&p.eq, band_row);
-  build_bottom_row(s, boxes);
-  p.column = edit_column_create(lower);
+void build(ProcessingPage* s, Box* column) {
+  eq_section_build_bands(&own(s)->parts.eq, column);
+  build_bottom_row(s, column);
 }
 
 void controls(ProcessingPage* ps) {
@@ -370,12 +359,11 @@ void activated(ProcessingPage* s) {
   update_edit_image(s);
 }
 
-void destroy(ProcessingPage* ps) {
+void release(ProcessingPage* ps) {
   EfxState* s = own(ps);
   // The popups live on the screen, not in the page.
   for (EfxPopup* popup : {&s->parts.list, &s->parts.types}) selection_group_destroy(popup->group);
   for (QPointer<Box>& overlay : s->overlays) delete overlay.data();
-  delete s;
 }
 
 // The effect box steps the engine's effect number, which goes out at once.
@@ -396,50 +384,22 @@ void efx_encoder(Box* page, int index, int delta) {
   if (param_value_type(id) == TYPE_EFFECT_NUMBER && after != before) param_notify(id);
 }
 
-// The EQ block runs from slot 14 (its bypass word) to 39.
-const ProcessingKind EFX_KIND = {
-    .page = PAGE_EFX,
-    .kind = KIND_EFFECT,
-    .count = EFFECT_COUNT,
-    .record_slots = EFFECT_SLOTS,
-    .param = effect_param,
+// An engine's EQ block runs from slot 14 (its bypass word) to 39; the popups are the page's
+// own, on the screen.
+constexpr ProcessingKind EFX_KIND = {
+    .page = PAGE_EFX, .name = "efx",
+    .kind = KIND_EFFECT, .count = EFFECT_COUNT, .record_slots = EFFECT_SLOTS, .param = effect_param,
     .eq_first = 14,
-    .eq_bands = 4,
-    .eq_reset_slots = EQ_BLOCK_SLOTS,
-    .eq_height = pct(40),
-    .name_color = NAME_COLOR,
-    .knob = KNOB_GOLD,
-    .slot_phantom = -1,
-    .slot_pan = -1,
-    .popup = PAGE_NONE,
-    .build = build,
-    .controls = controls,
-    .set_texts = set_texts,
-    .show = show,
-    .selected = update_edit_image,
-    .activated = activated,
-    .left = popups_hide,
-    .destroy = destroy,
+    .name_color = NAME_COLOR, .knob = KNOB_GOLD,
+    .build = build, .controls = controls, .set_texts = set_texts, .show = show, .selected = update_edit_image,
+    .activated = activated, .left = popups_hide, .release = release,
 };
-
-void efx_create(Box* page, PageId) {
-  EfxState* s = new EfxState;
-  processing_page_create(page, s, &EFX_KIND, &s->parts, &s->parts.eq);
-}
 
 }  // namespace
 
-const PageDescriptor efx_page = processing_page_descriptor(PAGE_EFX, "efx", efx_create, efx_encoder);
-
-const EfxParts* efx_parts() {
-  EfxState* s = built_state();
-  return s ? &s->parts : nullptr;
-}
-int efx_engine() { return processing_page_channel(PAGE_EFX); }
-int32_t efx_selected_param() { return processing_page_selected_param(PAGE_EFX); }
-bool efx_meters_running() { return processing_page_meters_running(PAGE_EFX); }
+const PageDescriptor efx_page = processing_page_descriptor<EfxState, &EFX_KIND>(efx_encoder);
 
 bool efx_writing_effect_type() {
-  EfxState* s = built_state();
+  const EfxState* s = static_cast<EfxState*>(processing_page_built(PAGE_EFX));
   return s && s->writing_type;
 }

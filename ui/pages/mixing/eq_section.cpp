@@ -136,9 +136,11 @@ void eq_section_build_upper(EqControls* eq, Box* left, int32_t height) {
   eq_graph_set_handler(eq->graph, on_graph_changed, eq);
 }
 
-void eq_section_build_bands(EqControls* eq, Box* parent) {
+void eq_section_build_bands(EqControls* eq, Box* column) {
+  Box* row = page_parts_plain_box(column, pct(100), pct(50));
+  flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
   for (int i = 0; i < EQ_FIRST_BAND_BOX + eq->band_count; ++i) {
-    eq->bands[i] = eq_section_band_box(parent, 120);
+    eq->bands[i] = eq_section_band_box(row, 120);
     obj_set_flex_grow(eq->bands[i], 1);
   }
 }

@@ -41,8 +41,8 @@ struct EqControls {
 // The upper row (`height` of `left`): back, "复位", "直通" and the graph with its first
 // points, the bands in equal steps on a logarithmic scale from 50 Hz.
 void eq_section_build_upper(EqControls* eq, Box* left, int32_t height);
-// The band boxes in a row, sharing its width (`parent` lays them out).
-void eq_section_build_bands(EqControls* eq, Box* parent);
+// The band boxes in a row half as high as `column`, sharing its width.
+void eq_section_build_bands(EqControls* eq, Box* column);
 // One band box, as wide as its content but at least `min_width`, for a page that lays the
 // boxes out itself (it stores them in `bands`).
 BandBox* eq_section_band_box(Box* parent, int32_t min_width);

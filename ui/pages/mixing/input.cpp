@@ -26,16 +26,14 @@ constexpr uint16_t DIVIDER = 0x630C;
 constexpr uint16_t NAME_GREY = 0x8410;
 constexpr int SLOT_MAIN_RIGHT = 18;
 constexpr int TYPE_SEND = 15;
-const char* const KNOB_GREY = "res/assets/slider/normal/img_slider_grey.png";
-const char* const KNOB_GREEN = "res/assets/slider/normal/img_slider_green.png";
+constexpr const char* KNOB_GREY = "res/assets/slider/normal/img_slider_grey.png";
+constexpr const char* KNOB_GREEN = "res/assets/slider/normal/img_slider_green.png";
 
 struct InputState : ProcessingPage {
   InputParts parts{};
-  EqControls section;
 };
 
 InputState* own(ProcessingPage* s) { return static_cast<InputState*>(s); }
-InputState* built_state() { return static_cast<InputState*>(processing_page_built(PAGE_INPUT)); }
 
 bool stereo_left(const ProcessingPage* s) { return strip_is_stereo_left(KIND_INPUT, s->channel); }
 
@@ -47,7 +45,6 @@ ParamId slot_param(const ProcessingPage* s, int slot) {
 
 void set_texts(ProcessingPage* ps) {
   InputParts& p = own(ps)->parts;
-  p.dynamics->set_text(tr("噪声门／限幅"));
   value_box_set_title(p.preamp, tr("前置增益"));
   value_box_set_title(p.balance, tr("平衡"));
   value_box_set_title(p.phase, tr("相位"));
@@ -112,19 +109,11 @@ void build_bottom_row(InputParts& p, ProcessingPage* s, Box* area) {
   }
 }
 
-void build(ProcessingPage* s, Box* left) {
-  InputState* is = own(s);
-  InputParts& p = is->parts;
-  Box* lower = page_parts_plain_box(left, pct(100), -1);
-  flex_style(lower, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  Box* boxes = page_parts_plain_box(lower, -1, pct(100));
-  flex_style(boxes, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  Box* band_row = page_parts_plain_box(boxes, pct(100), pct(50));
-  flex_style(band_row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
-  eq_section_build_bands(&is->section, band_row);
-  for (int i = 0; i < INPUT_BAND_BOXES; ++i) p.bands[i] = is->section.bands[i];
-  build_bottom_row(p, s, boxes);
-  p.column = edit_column_create(lower);
+void build(ProcessingPage* s, Box* column) {
+  InputParts& p = own(s)->parts;
+  eq_section_build_bands(&p.eq, column);
+  for (int i = 0; i < INPUT_BAND_BOXES; ++i) p.bands[i] = p.eq.bands[i];
+  build_bottom_row(p, s, column);
 }
 
 void controls(ProcessingPage* s) {
@@ -157,46 +146,18 @@ void show_channel(ProcessingPage* s) {
   obj_set_hidden(own(s)->parts.preamp, stereo);
 }
 
-void destroy(ProcessingPage* s) { delete own(s); }
-
-// The EQ block runs from slot 32 (its bypass word) to 57.
-const ProcessingKind INPUT_KIND = {
-    .page = PAGE_INPUT,
-    .kind = KIND_INPUT,
-    .count = INPUT_COUNT,
-    .record_slots = INPUT_SLOTS,
-    .param = input_param,
+// An input's EQ block runs from slot 32 (its bypass word) to 57; its strip has "+48V" and
+// a pan; its popup is the gate and limiter.
+constexpr ProcessingKind INPUT_KIND = {
+    .page = PAGE_INPUT, .name = "input",
+    .kind = KIND_INPUT, .count = INPUT_COUNT, .record_slots = INPUT_SLOTS, .param = input_param,
     .eq_first = 32,
-    .eq_bands = 4,
-    .eq_reset_slots = EQ_BLOCK_SLOTS,
-    .eq_height = pct(40),
-    .name_color = NAME_GREY,
-    .knob = KNOB_GREY,
-    .slot_phantom = 1,
-    .slot_pan = 7,
-    .popup = PAGE_CHARTS,
-    .build = build,
-    .controls = controls,
-    .set_texts = set_texts,
-    .show_channel = show_channel,
-    .show = show,
+    .name_color = NAME_GREY, .knob = KNOB_GREY, .slot_phantom = 1, .slot_pan = 7,
+    .popup = PAGE_CHARTS, .popup_text = "噪声门／限幅",
+    .build = build, .controls = controls, .set_texts = set_texts, .show_channel = show_channel, .show = show,
     .slot_param = slot_param,
-    .destroy = destroy,
 };
-
-void input_create(Box* page, PageId) {
-  InputState* s = new InputState;
-  processing_page_create(page, s, &INPUT_KIND, &s->parts, &s->section);
-}
 
 }  // namespace
 
-const PageDescriptor input_page = processing_page_descriptor(PAGE_INPUT, "input", input_create);
-
-const InputParts* input_parts() {
-  InputState* s = built_state();
-  return s ? &s->parts : nullptr;
-}
-int input_channel() { return processing_page_channel(PAGE_INPUT); }
-int32_t input_selected_param() { return processing_page_selected_param(PAGE_INPUT); }
-bool input_meters_running() { return processing_page_meters_running(PAGE_INPUT); }
+const PageDescriptor input_page = processing_page_descriptor<InputState, &INPUT_KIND>();

@@ -31,10 +31,10 @@ struct InputParts : ProcessingParts {
   ValueBox* phase;
   ValueBox* sends[INPUT_SEND_COUNT];
 };
-const InputParts* input_parts();
+inline const InputParts* input_parts() { return static_cast<const InputParts*>(processing_page_parts(PAGE_INPUT)); }
 // The channel shown (the last activation's), -1 before the page is built.
-int input_channel();
+inline int input_channel() { return processing_page_channel(PAGE_INPUT); }
 // The ParamId the steppers move, -1 when nothing is selected.
-int32_t input_selected_param();
+inline int32_t input_selected_param() { return processing_page_selected_param(PAGE_INPUT); }
 // Whether the meter timers run.
-bool input_meters_running();
+inline bool input_meters_running() { return processing_page_meters_running(PAGE_INPUT); }

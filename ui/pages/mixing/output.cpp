@@ -22,20 +22,17 @@ constexpr uint16_t NAME_BLUE = 0x7458;
 constexpr uint16_t NAME_RED = 0xE002;
 constexpr uint8_t ARROW_OPA = 127;
 constexpr int SLOT_POLARITY = 1, SLOT_SHIFT = 3, SLOT_DELAY = 5;
-const char* const KNOB_BLUE = "res/assets/slider/normal/img_slider_blue.png";
-const char* const KNOB_RED = "res/assets/slider/normal/img_slider_red.png";
+constexpr const char* KNOB_BLUE = "res/assets/slider/normal/img_slider_blue.png";
+constexpr const char* KNOB_RED = "res/assets/slider/normal/img_slider_red.png";
 
 struct OutputState : ProcessingPage {
   OutputParts parts{};
-  EqControls section;
 };
 
 OutputState* own(ProcessingPage* s) { return static_cast<OutputState*>(s); }
-OutputState* built_state() { return static_cast<OutputState*>(processing_page_built(PAGE_OUTPUT)); }
 
 void set_texts(ProcessingPage* s) {
   OutputParts& p = own(s)->parts;
-  p.limiter->set_text(tr("限幅"));
   value_box_set_title(p.delay, tr("延时"));
   value_box_set_title(p.phase, tr("相位"));
   value_box_set_title(p.shift, tr("移频"));
@@ -92,7 +89,7 @@ Image* arrow_image(Box* bar, const char* path, ProcessingPage* s) {
 // The filters' boxes, then bands 1..7 in a row that scrolls sideways, arrows above it.
 void build_eq_row(ProcessingPage* s, Box* boxes) {
   OutputParts& p = own(s)->parts;
-  EqControls& eq = own(s)->section;
+  EqControls& eq = p.eq;
   Box* row = page_parts_plain_box(boxes, pct(100), -1);
   obj_set_flex_grow(row, 1);
   flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
@@ -145,16 +142,9 @@ void build_settings_row(ProcessingPage* s, Box* boxes) {
   p.limiter = processing_page_popup_button(s, holder, 1);
 }
 
-void build(ProcessingPage* s, Box* left) {
-  Box* lower = page_parts_plain_box(left, pct(100), -1);
-  obj_set_flex_grow(lower, 1);
-  flex_style(lower, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  Box* boxes = page_parts_plain_box(lower, -1, pct(100));
-  obj_set_flex_grow(boxes, 1);
-  flex_style(boxes, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
-  build_eq_row(s, boxes);
-  build_settings_row(s, boxes);
-  own(s)->parts.column = edit_column_create(lower);
+void build(ProcessingPage* s, Box* column) {
+  build_eq_row(s, column);
+  build_settings_row(s, column);
 }
 
 void controls(ProcessingPage* s) {
@@ -172,52 +162,25 @@ void show_channel(ProcessingPage* s) {
   processing_page_show_strip(s, main ? NAME_RED : NAME_BLUE, main ? KNOB_RED : KNOB_BLUE);
 }
 
-void destroy(ProcessingPage* s) {
+void release(ProcessingPage* s) {
   OutputParts& p = own(s)->parts;
   // The children outlive this handler: nothing of theirs may reach the freed state.
   p.band_row->remove_event_cb_with_user_data(on_band_row_moved, s);
   for (Image* arrow : p.arrows) arrow->remove_event_cb_with_user_data(on_arrow, s);
-  delete own(s);
 }
 
-// Only the EQ (slots 14..47) returns to its defaults; fader, delay and limiter stay.
-const ProcessingKind OUTPUT_KIND = {
-    .page = PAGE_OUTPUT,
-    .kind = KIND_OUTPUT,
-    .count = OUTPUT_COUNT,
-    .record_slots = OUTPUT_SLOTS,
-    .param = output_param,
-    .eq_first = 14,
-    .eq_bands = OUTPUT_EQ_BANDS,
-    .eq_reset_slots = 34,
-    .eq_height = pct(50),
-    .name_color = NAME_BLUE,
-    .knob = KNOB_BLUE,
-    .slot_phantom = -1,
-    .slot_pan = -1,
-    .popup = PAGE_OUTCOMP,
-    .build = build,
-    .controls = controls,
-    .set_texts = set_texts,
-    .show_channel = show_channel,
-    .show = show,
-    .activated = arrows_update,
-    .destroy = destroy,
+// An output's EQ block runs from slot 14 to 47, seven bands, all of it reset ("复位"
+// leaves fader, delay and limiter alone); its popup is the limiter.
+constexpr ProcessingKind OUTPUT_KIND = {
+    .page = PAGE_OUTPUT, .name = "output",
+    .kind = KIND_OUTPUT, .count = OUTPUT_COUNT, .record_slots = OUTPUT_SLOTS, .param = output_param,
+    .eq_first = 14, .eq_bands = OUTPUT_EQ_BANDS, .eq_reset_slots = 34, .eq_height_pct = 50,
+    .name_color = NAME_BLUE, .knob = KNOB_BLUE,
+    .popup = PAGE_OUTCOMP, .popup_text = "限幅",
+    .build = build, .controls = controls, .set_texts = set_texts, .show_channel = show_channel, .show = show,
+    .activated = arrows_update, .release = release,
 };
-
-void output_create(Box* page, PageId) {
-  OutputState* s = new OutputState;
-  processing_page_create(page, s, &OUTPUT_KIND, &s->parts, &s->section);
-}
 
 }  // namespace
 
-const PageDescriptor output_page = processing_page_descriptor(PAGE_OUTPUT, "output", output_create);
-
-const OutputParts* output_parts() {
-  OutputState* s = built_state();
-  return s ? &s->parts : nullptr;
-}
-int output_bus() { return processing_page_channel(PAGE_OUTPUT); }
-int32_t output_selected_param() { return processing_page_selected_param(PAGE_OUTPUT); }
-bool output_meters_running() { return processing_page_meters_running(PAGE_OUTPUT); }
+const PageDescriptor output_page = processing_page_descriptor<OutputState, &OUTPUT_KIND>();

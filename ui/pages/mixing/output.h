@@ -30,9 +30,9 @@ struct OutputParts : ProcessingParts {
   ValueBox* shift;
   Box* limiter;  // "限幅"
 };
-const OutputParts* output_parts();
+inline const OutputParts* output_parts() { return static_cast<const OutputParts*>(processing_page_parts(PAGE_OUTPUT)); }
 // The bus shown (the last activation's), -1 before the page is built.
-int output_bus();
+inline int output_bus() { return processing_page_channel(PAGE_OUTPUT); }
 // The ParamId the steppers move, -1 when nothing is selected.
-int32_t output_selected_param();
-bool output_meters_running();
+inline int32_t output_selected_param() { return processing_page_selected_param(PAGE_OUTPUT); }
+inline bool output_meters_running() { return processing_page_meters_running(PAGE_OUTPUT); }

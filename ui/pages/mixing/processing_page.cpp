@@ -84,7 +84,8 @@ void set_texts(ProcessingPage* s) {
   strip->enter_button->set_text(tr("进入"));
   strip->mute_button->set_text(tr("静音"));
   strip->solo_button->set_text(tr("监听"));
-  eq_section_set_texts(s->eq);
+  eq_section_set_texts(&s->parts->eq);
+  if (s->popup_button) s->popup_button->set_text(tr(s->kind->popup_text));
   if (s->kind->set_texts) s->kind->set_texts(s);
 }
 
@@ -113,7 +114,7 @@ bool show_on_strip(ProcessingPage* s, ParamId id, uint16_t value) {
 void show_value(ProcessingPage* s, ParamId id, uint16_t value) {
   const int slot = processing_page_slot(s, id);
   if (show_on_strip(s, id, value)) return;
-  if (slot >= s->kind->eq_first && eq_section_show(s->eq, slot - s->kind->eq_first, id, value)) return;
+  if (slot >= s->kind->eq_first && eq_section_show(&s->parts->eq, slot - s->kind->eq_first, id, value)) return;
   if (s->kind->show) s->kind->show(s, id, value);
 }
 
@@ -123,12 +124,12 @@ bool icon_allowed(const ProcessingPage* s, Box* control) {
   for (const Box* b : s->stepped_only)
     if (b && b == control) return false;
   if (value_box_cast(control)) return true;
-  return eq_section_icon_allowed(s->eq, control);  // not the pan control
+  return eq_section_icon_allowed(&s->parts->eq, control);  // not the pan control
 }
 
 void selection_changed(ProcessingPage* s, Box* control) {
   s->selector = 0;
-  const int box = eq_section_box_index(s->eq, control);
+  const int box = eq_section_box_index(&s->parts->eq, control);
   if (box >= 0) {
     // A band box edits the slot of its selected row.
     const int row = band_box_selected_row(control);
@@ -287,31 +288,37 @@ void on_page_deleted(Event* e) {
   selection_group_destroy(s->parts->group);
   s->parts->graph->handler = nullptr;
   if (g_built[s->kind->page] == e->current_target) g_built[s->kind->page] = nullptr;
-  s->kind->destroy(s);
+  if (s->kind->release) s->kind->release(s);
+  delete s;
 }
 
 }  // namespace
 
-void processing_page_create(Box* page, ProcessingPage* s, const ProcessingKind* kind, ProcessingParts* parts,
-                            EqControls* eq) {
+void processing_page_create(Box* page, ProcessingPage* s, const ProcessingKind* kind, ProcessingParts* parts) {
   s->kind = kind;
   s->parts = parts;
-  s->eq = eq;
   g_built[kind->page] = page;
   page->set_user_data(s);
   page->add_event_cb(on_page_deleted, EVENT_DELETE, s);
 
   Box* left = page_parts_skeleton(page);
+  EqControls* eq = &parts->eq;
   eq->band_count = kind->eq_bands;
   eq->reset_slots = kind->eq_reset_slots;
   eq->select_box = select_band_box;
   eq->user = s;
-  eq_section_build_upper(eq, left, kind->eq_height);
+  eq_section_build_upper(eq, left, pct(kind->eq_height_pct));
   parts->back = eq->back;
   parts->reset = eq->reset;
   parts->bypass = eq->bypass;
   parts->graph = eq->graph;
-  kind->build(s, left);
+  // Below the graph: the page's rows, the edit column at their right.
+  Box* lower = page_parts_plain_box(left, pct(100), -1);
+  flex_style(lower, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
+  Box* rows = page_parts_plain_box(lower, -1, pct(100));
+  flex_style(rows, FLEX_FLOW_COLUMN, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
+  kind->build(s, rows);
+  parts->column = edit_column_create(lower);
   build_strip_column(s, page);
 
   kind->controls(s);
@@ -350,7 +357,7 @@ int32_t processing_page_activate(Box* page, int32_t channel) {
   if (!s || channel < 0 || channel >= s->kind->count) return 0;
   const ProcessingKind* k = s->kind;
   s->channel = channel;
-  s->eq->first = k->param(channel, k->eq_first);
+  s->parts->eq.first = k->param(channel, k->eq_first);
   if (k->show_channel) k->show_channel(s);
   set_texts(s);
   for (int slot = 0; slot < k->record_slots; ++slot) {
@@ -403,6 +410,11 @@ ProcessingPage* processing_page_built(PageId page) {
   return page >= 0 && page < PAGE_COUNT ? state_of(g_built[page]) : nullptr;
 }
 
+const ProcessingParts* processing_page_parts(PageId page) {
+  const ProcessingPage* s = processing_page_built(page);
+  return s ? s->parts : nullptr;
+}
+
 int processing_page_channel(PageId page) {
   const ProcessingPage* s = processing_page_built(page);
   return s ? s->channel : -1;
@@ -426,8 +438,8 @@ void processing_page_add(ProcessingPage* s, Box* control, int slot) {
 }
 
 void processing_page_add_bands(ProcessingPage* s) {
-  for (int i = 0; i < EQ_FIRST_BAND_BOX + s->eq->band_count; ++i)
-    processing_page_add(s, s->eq->bands[i], s->kind->eq_first + eq_section_row_offset(i, 0));
+  for (int i = 0; i < EQ_FIRST_BAND_BOX + s->parts->eq.band_count; ++i)
+    processing_page_add(s, s->parts->eq.bands[i], s->kind->eq_first + eq_section_row_offset(i, 0));
 }
 
 int processing_page_slot(const ProcessingPage* s, ParamId id) {
@@ -446,6 +458,7 @@ Box* processing_page_popup_button(ProcessingPage* s, QWidget* parent, int32_t bo
   b->set_clickable(true);
   b->set_scrollable(false);
   b->add_event_cb(on_popup, EVENT_CLICKED, s);
+  s->popup_button = b;
   return b;
 }
 

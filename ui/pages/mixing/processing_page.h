@@ -23,8 +23,10 @@ struct Timer;
 
 struct ProcessingPage;
 
-// The parts every processing page shows, for the panel keys and the tests.
+// The parts every processing page shows, for the panel keys and the tests: the EQ section
+// (its first four also by name), the edit column, the strip, the selection group.
 struct ProcessingParts {
+  EqControls eq;
   Image* back;
   Box* reset;
   Box* bypass;
@@ -37,27 +39,30 @@ struct ProcessingParts {
 
 struct ProcessingKind {
   PageId page;
-  int kind;   // KIND_INPUT, KIND_OUTPUT, KIND_EFFECT
-  int count;  // channels of the kind
+  const char* name;  // the page's
+  int kind;          // KIND_INPUT, KIND_OUTPUT, KIND_EFFECT
+  int count;         // channels of the kind
   int record_slots;  // words of one channel's record
   ParamId (*param)(int channel, int slot);
   // The EQ block: its first slot (the bypass word), its bands, how many slots "复位" sets
-  // to their defaults, and the height of the row with the graph.
+  // to their defaults, and the height of the row with the graph (% of the page's column).
   int eq_first;
-  int eq_bands;
-  int eq_reset_slots;
-  int32_t eq_height;
+  int eq_bands = 4;
+  int eq_reset_slots = EQ_BLOCK_SLOTS;
+  int eq_height_pct = 40;
   // The strip: its name button's colour and fader knob until the page's show_channel
   // says otherwise; the slots of its "+48V" and pan (-1: the strip has none).
   uint16_t name_color;
   const char* knob;
-  int slot_phantom;
-  int slot_pan;
-  PageId popup;  // the page in the nested container, PAGE_NONE for none
+  int slot_phantom = -1;
+  int slot_pan = -1;
+  // The page in the nested container and the text of the button that opens it.
+  PageId popup = PAGE_NONE;
+  const char* popup_text = nullptr;
 
-  // The page's own part (build, controls and destroy are needed, the others optional):
-  // builds its controls below the EQ row (into `left`, the page's column)
-  void (*build)(ProcessingPage* s, Box* left) = nullptr;
+  // The page's own part (build and controls are needed, the others optional):
+  // builds its rows below the EQ's graph, into the column left of the edit column
+  void (*build)(ProcessingPage* s, Box* column) = nullptr;
   // once the strip is there: lists its selectable controls (processing_page_add)
   void (*controls)(ProcessingPage* s) = nullptr;
   void (*set_texts)(ProcessingPage* s) = nullptr;
@@ -72,16 +77,17 @@ struct ProcessingKind {
   // at the end of an activation, and when the page is left
   void (*activated)(ProcessingPage* s) = nullptr;
   void (*left)(ProcessingPage* s) = nullptr;
-  // frees the page's state (it goes with its page object)
-  void (*destroy)(ProcessingPage* s) = nullptr;
+  // the page object goes: lets go of what the page's own part holds
+  void (*release)(ProcessingPage* s) = nullptr;
 };
 
-// The shared state; a page's own state starts with it.
+// The shared state; a page's own state derives from it, with the page's `parts`. It goes
+// with the page object.
 constexpr int PROCESSING_MEMBERS = 24;
 struct ProcessingPage {
+  virtual ~ProcessingPage() = default;
   const ProcessingKind* kind = nullptr;
   ProcessingParts* parts = nullptr;
-  EqControls* eq = nullptr;
   int channel = 0;
   int32_t selected_id = -1;
   int selector = 0;
@@ -94,12 +100,12 @@ struct ProcessingPage {
   const void* registered[PROCESSING_MEMBERS] = {};
   int registered_count = 0;
   Box* stepped_only[3] = {};  // selectable, but no edit icon
+  Box* popup_button = nullptr;
 };
 
 // The create handler's work: builds the page into `page` for `s` (new, owned by the page
-// from now on), whose parts and EQ section are given.
-void processing_page_create(Box* page, ProcessingPage* s, const ProcessingKind* kind, ProcessingParts* parts,
-                            EqControls* eq);
+// from now on) and its `parts`.
+void processing_page_create(Box* page, ProcessingPage* s, const ProcessingKind* kind, ProcessingParts* parts);
 // The other PageDescriptor entries of a processing page.
 void processing_page_leave(Box* page);
 void processing_page_enter(Box* page);
@@ -108,19 +114,24 @@ void processing_page_encoder(Box* page, int index, int delta);
 void processing_page_changed(Box* page, ParamId id, uint16_t value, uint8_t flag);
 void processing_page_strip_name_changed(Box* page, int strip, const char* text);
 
-// The PageDescriptor of a processing page: its create handler (and an encoder handler of
-// its own, if any), the rest the shared one.
-constexpr PageDescriptor processing_page_descriptor(PageId id, const char* name, void (*create)(Box*, PageId),
-                                                   void (*encoder)(Box*, int, int) = processing_page_encoder) {
-  return {id,      name, create, processing_page_leave, processing_page_enter, processing_page_activate,
-          nullptr, encoder, processing_page_changed, processing_page_strip_name_changed, nullptr};
+// The PageDescriptor of the processing page of KIND, whose state is a State (a
+// ProcessingPage with the page's `parts`); an encoder handler of its own, if it has one.
+template <class State, const ProcessingKind* KIND>
+constexpr PageDescriptor processing_page_descriptor(void (*encoder)(Box*, int, int) = processing_page_encoder) {
+  void (*create)(Box*, PageId) = [](Box* page, PageId) {
+    State* s = new State;
+    processing_page_create(page, s, KIND, &s->parts);
+  };
+  return {KIND->page, KIND->name, create, processing_page_leave, processing_page_enter, processing_page_activate,
+          nullptr,    encoder,    processing_page_changed, processing_page_strip_name_changed, nullptr};
 }
 
 ProcessingPage* processing_page_of(Box* page);
 // The built page of a PageId, nullptr before it is built.
 ProcessingPage* processing_page_built(PageId page);
-// Of the built page: the channel shown (-1 before), the ParamId the steppers move (-1:
-// nothing selected), whether the meter timers run.
+// Of the built page: its parts (nullptr before), the channel shown (-1 before), the
+// ParamId the steppers move (-1: nothing selected), whether the meter timers run.
+const ProcessingParts* processing_page_parts(PageId page);
 int processing_page_channel(PageId page);
 int32_t processing_page_selected_param(PageId page);
 bool processing_page_meters_running(PageId page);
@@ -132,7 +143,7 @@ void processing_page_add(ProcessingPage* s, Box* control, int slot);
 void processing_page_add_bands(ProcessingPage* s);
 // The slot of `id` in the shown channel's record, -1 for a word of another.
 int processing_page_slot(const ProcessingPage* s, ParamId id);
-// The button that opens the page's popup (the text is the page's).
+// The button that opens the page's popup, half as wide as `parent`.
 Box* processing_page_popup_button(ProcessingPage* s, QWidget* parent, int32_t border_width);
 // Unchecks the selected control; the steppers move nothing then.
 void processing_page_clear_selection(ProcessingPage* s);
