@@ -37,7 +37,7 @@ constexpr uint16_t BLUE_GREY = 0x63F1;  // the palette's blue grey
 constexpr uint8_t OVERLAY_OPA = 178;
 constexpr int SLOT_TYPE = 40, SLOT_A = 41, SLOT_B = 42;
 constexpr int TYPE_EFFECT_NUMBER = 26;
-constexpr const char* KNOB_GOLD = "res/assets/slider/normal/img_slider_gold.png";
+constexpr char KNOB_GOLD[] = "res/assets/slider/normal/img_slider_gold.png";
 
 struct EfxState : ProcessingPage {
   EfxParts parts{};

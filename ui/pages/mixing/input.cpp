@@ -26,8 +26,8 @@ constexpr uint16_t DIVIDER = 0x630C;
 constexpr uint16_t NAME_GREY = 0x8410;
 constexpr int SLOT_MAIN_RIGHT = 18;
 constexpr int TYPE_SEND = 15;
-constexpr const char* KNOB_GREY = "res/assets/slider/normal/img_slider_grey.png";
-constexpr const char* KNOB_GREEN = "res/assets/slider/normal/img_slider_green.png";
+constexpr char KNOB_GREY[] = "res/assets/slider/normal/img_slider_grey.png";
+constexpr char KNOB_GREEN[] = "res/assets/slider/normal/img_slider_green.png";
 
 struct InputState : ProcessingPage {
   InputParts parts{};

@@ -22,8 +22,8 @@ constexpr uint16_t NAME_BLUE = 0x7458;
 constexpr uint16_t NAME_RED = 0xE002;
 constexpr uint8_t ARROW_OPA = 127;
 constexpr int SLOT_POLARITY = 1, SLOT_SHIFT = 3, SLOT_DELAY = 5;
-constexpr const char* KNOB_BLUE = "res/assets/slider/normal/img_slider_blue.png";
-constexpr const char* KNOB_RED = "res/assets/slider/normal/img_slider_red.png";
+constexpr char KNOB_BLUE[] = "res/assets/slider/normal/img_slider_blue.png";
+constexpr char KNOB_RED[] = "res/assets/slider/normal/img_slider_red.png";
 
 struct OutputState : ProcessingPage {
   OutputParts parts{};
