@@ -59,13 +59,23 @@ int meter_level(int8_t level) {
   return segment;
 }
 
-MeterBytes strip_meter_bytes(int kind, int channel) {
+int strip_meter_words(int kind, int channel, ParamId words[2]) {
   const StripMeter m = strip_meter_id(kind, channel);
-  if (m.id == PARAM_NONE) return {-128, -128};
-  MeterBytes bytes{meter_byte(m.id, m.half), meter_byte(m.id, 1)};
-  if (kind == KIND_INPUT && channel == 8) {
-    const StripMeter other = strip_meter_id(KIND_INPUT, 10);
-    const int8_t first = meter_byte(other.id, 0), second = meter_byte(other.id, 1);
+  if (m.id == PARAM_NONE) return 0;
+  words[0] = m.id;
+  if (kind != KIND_INPUT || channel != 8) return 1;
+  words[1] = strip_meter_id(KIND_INPUT, 10).id;
+  return 2;
+}
+
+MeterBytes strip_meter_bytes(int kind, int channel) {
+  ParamId words[2];
+  const int n = strip_meter_words(kind, channel, words);
+  if (n == 0) return {-128, -128};
+  MeterBytes bytes{meter_byte(words[0], strip_meter_id(kind, channel).half), meter_byte(words[0], 1)};
+  // The input-8 strip: per byte the louder of inputs 8 and 10, 9 and 11.
+  for (int i = 1; i < n; ++i) {
+    const int8_t first = meter_byte(words[i], 0), second = meter_byte(words[i], 1);
     if (first > bytes.first) bytes.first = first;
     if (second > bytes.second) bytes.second = second;
   }

@@ -42,6 +42,8 @@ struct MeterBytes {
   int8_t second;
 };
 MeterBytes strip_meter_bytes(int kind, int channel);
+// The meter words those bytes come from, for polling: one, two for input 8; returns how many.
+int strip_meter_words(int kind, int channel, ParamId words[2]);
 
 // The strips of the overview: ten inputs (walking stereo pairs, then input 24) and the
 // second row (outputs 0-4, effects 0 and 1, the main output).

@@ -74,6 +74,23 @@ TEST_F(MeterTest, InputEightAlsoShowsInputsTenAndEleven) {
   EXPECT_EQ(strip_meter_bytes(KIND_EFFECT, 1).first, 9);
 }
 
+// The words a processing page polls for its strip's bars: the ones strip_meter_bytes reads.
+TEST(MixerStrips, MeterWordsToPoll) {
+  struct Case {
+    int kind, channel;
+    std::vector<ParamId> words;
+  };
+  const Case cases[] = {
+      {KIND_INPUT, 3, {3}},    {KIND_INPUT, 8, {6, 7}}, {KIND_INPUT, 10, {7}},
+      {KIND_OUTPUT, 4, {45}},  {KIND_EFFECT, 1, {42}},  {KIND_DCA, 0, {}},
+  };
+  for (const Case& c : cases) {
+    ParamId words[2] = {};
+    const int n = strip_meter_words(c.kind, c.channel, words);
+    EXPECT_EQ(std::vector<ParamId>(words, words + n), c.words) << c.kind << " " << c.channel;
+  }
+}
+
 TEST(MixerStrips, StripSetsAndRouting) {
   std::vector<int> inputs;
   for (const StripRef& s : HOME_STRIPS)

@@ -33,8 +33,8 @@ void overlay_hide_recorded() {
 
 }  // namespace
 
-std::vector<std::pair<int, int>> received_sets(const std::string& log) {
-  std::vector<std::pair<int, int>> pairs;
+std::vector<std::vector<int>> received_frames(const std::string& log, int command) {
+  std::vector<std::vector<int>> frames;
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
     if (line.size() < 2 || line[0] != 'R' || line[1] != ' ') continue;
@@ -46,12 +46,20 @@ std::vector<std::pair<int, int>> received_sets(const std::string& log) {
     for (size_t at = 0; at + 5 <= bytes.size() && bytes[at] == 0x80;) {
       const size_t length = static_cast<size_t>(bytes[at + 1]);
       if (length < 3 || at + length + 2 > bytes.size()) break;
-      if (bytes[at + 2] == CMD_PARAM_SET)
-        for (size_t p = at + 3; p + 4 <= at + length; p += 4)
-          pairs.emplace_back(bytes[p] << 8 | bytes[p + 1], bytes[p + 2] << 8 | bytes[p + 3]);
+      if (bytes[at + 2] == command) {
+        std::vector<int>& payload = frames.emplace_back();
+        for (size_t p = at + 3; p + 2 <= at + length; p += 2) payload.push_back(bytes[p] << 8 | bytes[p + 1]);
+      }
       at += length + 2;
     }
   }
+  return frames;
+}
+
+std::vector<std::pair<int, int>> received_sets(const std::string& log) {
+  std::vector<std::pair<int, int>> pairs;
+  for (const std::vector<int>& words : received_frames(log, CMD_PARAM_SET))
+    for (size_t i = 0; i + 1 < words.size(); i += 2) pairs.emplace_back(words[i], words[i + 1]);
   return pairs;
 }
 

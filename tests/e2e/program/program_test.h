@@ -10,8 +10,10 @@
 
 class Box;
 
-// The (id, value) pairs of every CMD_PARAM_SET frame in the logging stand-in's output
-// (started with "--log"), in the order received.
+// The payloads, as 16-bit big-endian words, of every frame of `command` in the logging
+// stand-in's output (started with "--log"), in the order received.
+std::vector<std::vector<int>> received_frames(const std::string& log, int command);
+// The (id, value) pairs of every CMD_PARAM_SET frame received, in order.
 std::vector<std::pair<int, int>> received_sets(const std::string& log);
 // The values received for `id`, repeats of the same value in a row counted once.
 std::vector<int> values_sent_for(const std::string& log, int id);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@
 #include "core/model/param_queue.h"
 #include "core/model/param_store.h"
 #include "core/model/value_format.h"
-#include "e2e/program/program_test.h"
+#include "e2e/program/processing_test.h"
 #include "ui/pages/mixing/efx.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/shell/page.h"
@@ -33,49 +32,17 @@
 
 namespace {
 
-struct Frame {
-  int command;
-  std::vector<int> words;  // the payload as 16-bit big-endian words
-};
-
-// Every frame of a command the logging stand-in received, in order.
-std::vector<Frame> received(const std::string& log, int command) {
-  std::vector<Frame> frames;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.size() < 2 || line[0] != 'R' || line[1] != ' ') continue;
-    std::istringstream words(line);
-    std::string dir, transport, peer, hex;
-    if (!(words >> dir >> transport >> peer >> hex) || hex.find('<') != std::string::npos) continue;
-    std::vector<int> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
-    for (size_t at = 0; at + 5 <= bytes.size() && bytes[at] == 0x80;) {
-      const size_t length = static_cast<size_t>(bytes[at + 1]);
-      if (length < 3 || at + length + 2 > bytes.size()) break;
-      if (bytes[at + 2] == command) {
-        Frame f{command, {}};
-        for (size_t p = at + 3; p + 2 <= at + length; p += 2) f.words.push_back(bytes[p] << 8 | bytes[p + 1]);
-        frames.push_back(f);
-      }
-      at += length + 2;
-    }
-  }
-  return frames;
-}
-
 // The (id, value) pairs written, in order, repeats of the same pair in a row dropped.
 std::vector<std::pair<int, int>> writes(const std::string& log) {
   std::vector<std::pair<int, int>> pairs;
-  for (const Frame& f : received(log, CMD_PARAM_SET))
-    for (size_t i = 0; i + 1 < f.words.size(); i += 2)
-      if (pairs.empty() || pairs.back() != std::make_pair(f.words[i], f.words[i + 1]))
-        pairs.emplace_back(f.words[i], f.words[i + 1]);
+  for (const auto& pair : received_sets(log))
+    if (pairs.empty() || pairs.back() != pair) pairs.push_back(pair);
   return pairs;
 }
 
 bool was_read(const std::string& log, int id) {
-  for (const Frame& f : received(log, CMD_PARAM_GET))
-    for (int w : f.words)
+  for (const std::vector<int>& words : received_frames(log, CMD_PARAM_GET))
+    for (int w : words)
       if (w == id) return true;
   return false;
 }
@@ -83,27 +50,10 @@ bool was_read(const std::string& log, int id) {
 std::string title(const ValueBox* box) { return box->state.title; }
 std::string value(const ValueBox* box) { return box->state.value; }
 
-class EfxE2eTest : public ProgramTest {
+class EfxE2eTest : public ProcessingE2eTest {
  protected:
+  EfxE2eTest() : ProcessingE2eTest(KIND_EFFECT) {}
   const EfxParts& p() { return *efx_parts(); }
-
-  void start_live(bool log) {
-    ProgramOptions options;
-    if (log) options.sim_args = {"--log"};
-    ASSERT_NO_FATAL_FAILURE(start(options));
-  }
-  // A real tap on the overview's strip of the engine.
-  void open_from_overview(int engine) {
-    ASSERT_EQ(page_current_id(), PAGE_HOME);
-    lay_out();
-    session.click(home_strip(KIND_EFFECT, engine)->name);
-    session.step();
-    lay_out();
-    ASSERT_EQ(page_current_id(), PAGE_EFX);
-    ASSERT_EQ(efx_engine(), engine);
-    session.run_for(300);
-    lay_out();
-  }
   void tap(const QWidget* w) {
     lay_out();
     session.click(w);
@@ -125,9 +75,8 @@ class EfxE2eTest : public ProgramTest {
 };
 
 TEST_F(EfxE2eTest, EngineTwoEffectListChoosesANumberAndTheStandInReportsItsEffect) {
-  ASSERT_NO_FATAL_FAILURE(start_live(true));
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(1));
+  ASSERT_NO_FATAL_FAILURE(start({.sim_args = {"--log"}}));
+  ASSERT_NO_FATAL_FAILURE(open_live(1));
   const EfxPopup& list = p().list;
   ASSERT_TRUE(obj_hidden(list.overlay));
 
@@ -197,10 +146,9 @@ TEST_F(EfxE2eTest, EngineTwoEffectListChoosesANumberAndTheStandInReportsItsEffec
 }
 
 TEST_F(EfxE2eTest, UserEffectTypeListWritesTypeAndFactoryParametersAndIsKept) {
-  ASSERT_NO_FATAL_FAILURE(start_live(true));
+  ASSERT_NO_FATAL_FAILURE(start({.sim_args = {"--log"}}));
   ASSERT_TRUE(sim_push(PARAM_EFFECT_NUMBER_1, 20));
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(0));
+  ASSERT_NO_FATAL_FAILURE(open_live(0));
   EXPECT_EQ(title(p().effect), "效果(用户4)");
   EXPECT_TRUE(obj_hidden(p().edit));
 
@@ -252,13 +200,12 @@ TEST_F(EfxE2eTest, UserEffectTypeListWritesTypeAndFactoryParametersAndIsKept) {
 }
 
 TEST_F(EfxE2eTest, FactoryEffectSteppedIntoTheUserRangeAndBack) {
-  ASSERT_NO_FATAL_FAILURE(start_live(true));
+  ASSERT_NO_FATAL_FAILURE(start({.sim_args = {"--log"}}));
   ASSERT_TRUE(sim_push(PARAM_EFFECT_NUMBER_1, 16));
   ASSERT_TRUE(sim_push(effect_param(0, 40), 16));
   ASSERT_TRUE(sim_push(effect_param(0, 41), 35));
   ASSERT_TRUE(sim_push(effect_param(0, 42), 50));
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(0));
+  ASSERT_NO_FATAL_FAILURE(open_live(0));
   EXPECT_EQ(title(p().effect), "效果16");
   expect_effect_shown(16, "35Hz", "50%");
   EXPECT_TRUE(efx_meters_running());
@@ -267,10 +214,7 @@ TEST_F(EfxE2eTest, FactoryEffectSteppedIntoTheUserRangeAndBack) {
 
   // A long press on a factory effect offers no type list; the edit image stays hidden.
   lay_out();
-  session.press(session.centre(p().effect));
-  session.run_for(500);
-  session.release(session.centre(p().effect));
-  session.step();
+  long_press(p().effect);
   EXPECT_TRUE(obj_hidden(p().types.overlay));
   EXPECT_TRUE(obj_hidden(p().edit));
   ASSERT_EQ(selection_group_selected(p().group), p().effect);
@@ -287,10 +231,7 @@ TEST_F(EfxE2eTest, FactoryEffectSteppedIntoTheUserRangeAndBack) {
 
   // Now a long press opens the type list.
   lay_out();
-  session.press(session.centre(p().effect));
-  session.run_for(500);
-  session.release(session.centre(p().effect));
-  session.step();
+  long_press(p().effect);
   EXPECT_FALSE(obj_hidden(p().types.overlay));
   tap(p().types.cancel);
   EXPECT_TRUE(obj_hidden(p().types.overlay));
@@ -301,11 +242,8 @@ TEST_F(EfxE2eTest, FactoryEffectSteppedIntoTheUserRangeAndBack) {
 }
 
 TEST_F(EfxE2eTest, PageInEnglish) {
-  ProgramOptions options;
-  options.language = "en";
-  ASSERT_NO_FATAL_FAILURE(start(options));
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(0));
+  ASSERT_NO_FATAL_FAILURE(start({.language = "en"}));
+  ASSERT_NO_FATAL_FAILURE(open_live(0));
   EXPECT_NE(p().choose->text().toStdString(), "选择效果");
   session.run_for(400);
   EXPECT_TRUE(session.shot("efx_en"));

@@ -3,9 +3,7 @@
 // dragged, reset, P marks by long presses, pushes reaching the graph, the stereo-left
 // channel editing its partner's main-right send, the way back, and the gate/limiter
 // popup. Pictures: input.png, input_stereo.png, input_en.png, charts.png, charts_gate_off.png.
-#include <QApplication>
 #include <QLineEdit>
-#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,7 +21,7 @@
 #include "core/model/value_parse.h"
 #include "core/model/value_step.h"
 #include "core/view/eq_response.h"
-#include "e2e/program/program_test.h"
+#include "e2e/program/processing_test.h"
 #include "ui/pages/mixing/charts.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
@@ -47,46 +45,14 @@
 
 namespace {
 
-class InputE2eTest : public ProgramTest {
+class InputE2eTest : public ProcessingE2eTest {
  protected:
+  InputE2eTest() : ProcessingE2eTest(KIND_INPUT) {}
   const InputParts& p() { return *input_parts(); }
-
-  // A real tap on the overview's compact strip of the channel.
-  void open_from_overview(int channel) {
-    ASSERT_EQ(page_current_id(), PAGE_HOME);
-    lay_out();
-    session.click(home_strip(KIND_INPUT, channel)->name);  // the strip's centre is its fader
-    session.step();
-    lay_out();
-    ASSERT_EQ(page_current_id(), PAGE_INPUT);
-    ASSERT_EQ(input_channel(), channel);
-    session.run_for(300);  // the reads, the graph's recomputation
-    lay_out();
-  }
-  // Waits until the write of `id` left the queue (acknowledged) and the stand-in holds
-  // what the program holds.
-  void expect_acknowledged(ParamId id) {
-    EXPECT_TRUE(session.wait_until([&] { return !queue_has(write_queue, id); }, 2000)) << id;
-    EXPECT_EQ(sim_get(id), param_get(id)) << id;
-  }
-  QPoint point_centre(EqPoint* point) {
-    EqGraph* g = p().graph;
-    int cx = 0, cy = 0;
-    eq_point_centre(*point, g->layout, g->g_min, g->g_max, &cx, &cy);
-    return obj_coords(g).topLeft() + QPoint(cx, cy);
-  }
-  void long_press(QWidget* w) {
-    session.press(session.centre(w));
-    session.run_for(500);
-    session.release(session.centre(w));
-    session.step();
-  }
 };
 
 TEST_F(InputE2eTest, PreampByPlusArrowDragAndTypingReachesTheStandIn) {
-  ProgramOptions options;
-  options.sim_args = {"--log"};
-  ASSERT_NO_FATAL_FAILURE(start(options));
+  ASSERT_NO_FATAL_FAILURE(start({.sim_args = {"--log"}}));
   ASSERT_NO_FATAL_FAILURE(connect_live());
   const int c = 2;  // "通道3"
   ASSERT_NO_FATAL_FAILURE(open_from_overview(c));
@@ -140,11 +106,7 @@ TEST_F(InputE2eTest, PreampByPlusArrowDragAndTypingReachesTheStandIn) {
 
   // The mouse wheel turns the panel encoder: a notch away from the operator is one step up.
   const uint16_t wheel_next = step_value(type, param_get(gain), +1, 0, 0);
-  const QPoint at = p().preamp->rect().center();
-  QWheelEvent wheel(QPointF(at), QPointF(p().preamp->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(p().preamp, &wheel);
-  session.run_for(100);
+  wheel_up(p().preamp);
   EXPECT_EQ(param_get(gain), wheel_next);
   expect_acknowledged(gain);
 
@@ -166,8 +128,7 @@ TEST_F(InputE2eTest, EqDragResetAndPushes) {
   ASSERT_TRUE(sim_push(input_param(c, 9), display_to_raw(15, -6.0) | 0x8000));
   ASSERT_TRUE(sim_push(input_param(c, 21), display_to_raw(15, -12.0)));
   ASSERT_TRUE(sim_push(input_param(c, 4), display_to_raw(3, 18)));
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(c));
+  ASSERT_NO_FATAL_FAILURE(open_live(c));
   EXPECT_NEAR(eq_point_gain(eq_graph_band(p().graph, 2)), -7.5, 0.05);
   EXPECT_TRUE(p().sends[0]->state.p_mark);
   session.run_for(400);  // meters
@@ -181,15 +142,7 @@ TEST_F(InputE2eTest, EqDragResetAndPushes) {
   EXPECT_EQ(std::string(p().bands[3]->state.rows[1]), std::string(format_param(band2_gain)));
 
   // Dragging band 4's point writes its frequency and gain.
-  session.run_for(150);
-  lay_out();
-  EqPoint* band4 = eq_graph_band(p().graph, 3);
-  const double gain_before = eq_point_gain(band4);
-  const QPoint from = point_centre(band4);
-  drag(from, from + QPoint(-30, -25), 5);
-  EXPECT_GT(eq_point_gain(band4), gain_before);
-  expect_acknowledged(input_param(c, 51));
-  expect_acknowledged(input_param(c, 52));
+  EqPoint* band4 = expect_band_drag_raises_gain(3, QPoint(-30, -25), input_param(c, 51), input_param(c, 52));
   EXPECT_EQ(sim_get(input_param(c, 52)), display_to_raw(21, eq_point_gain(band4)));
   EXPECT_EQ(selection_group_selected(p().group), p().bands[5]);
 
@@ -208,8 +161,7 @@ TEST_F(InputE2eTest, EqDragResetAndPushes) {
 
 TEST_F(InputE2eTest, LongPressesAndTheStereoLeftChannel) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(0));
+  ASSERT_NO_FATAL_FAILURE(open_live(0));
   // An aux send and an effect send flip bit 15; a main send stays.
   for (int i : {1, 6, 8}) {
     const ParamId id = input_param(0, INPUT_SEND_SLOTS[i]);
@@ -247,36 +199,25 @@ TEST_F(InputE2eTest, LongPressesAndTheStereoLeftChannel) {
 }
 
 TEST_F(InputE2eTest, PageInEnglish) {
-  ProgramOptions options;
-  options.language = "en";
-  ASSERT_NO_FATAL_FAILURE(start(options));
+  ASSERT_NO_FATAL_FAILURE(start({.language = "en"}));
   ASSERT_TRUE(sim_push(input_param(1, 40), display_to_raw(21, -5.0)));
   ASSERT_TRUE(sim_push(input_param(1, 10), display_to_raw(15, -3.0)));
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(1));
+  ASSERT_NO_FATAL_FAILURE(open_live(1));
   EXPECT_EQ(std::string(p().preamp->state.title), "GAIN");
   EXPECT_EQ(std::string(p().sends[9]->state.title), "MAIN(R)");
-  EXPECT_EQ(p().reset->text().toStdString(), "RESET");
-  session.run_for(400);
-  EXPECT_TRUE(session.shot("input_en"));
+  expect_english_page("input_en");
 }
 
 TEST_F(InputE2eTest, GateAndLimiterPopup) {
-  ProgramOptions options;
-  options.sim_args = {"--log"};
-  ASSERT_NO_FATAL_FAILURE(start(options));
+  ASSERT_NO_FATAL_FAILURE(start({.sim_args = {"--log"}}));
   const int c = 3;
   ASSERT_TRUE(sim_push(input_param(c, 2), 1));   // gate on
   ASSERT_TRUE(sim_push(input_param(c, 25), 1));  // limiter on
   ASSERT_TRUE(sim_push(input_param(c, 3), display_to_raw(4, -50)));
   ASSERT_TRUE(sim_push(input_param(c, 29), display_to_raw(9, -24)));
   ASSERT_TRUE(sim_push(input_param(c, 26), display_to_raw(11, 4.0)));
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(c));
-  session.click(p().dynamics);
-  session.run_for(200);
-  lay_out();
-  ASSERT_FALSE(obj_hidden(p().nested));
+  ASSERT_NO_FATAL_FAILURE(open_live(c));
+  ASSERT_NO_FATAL_FAILURE(open_popup());
   ASSERT_TRUE(charts_parts());
   const ChartsParts& cp = *charts_parts();
   EXPECT_TRUE(cp.gate_switch->checked());
@@ -299,14 +240,7 @@ TEST_F(InputE2eTest, GateAndLimiterPopup) {
   EXPECT_EQ(sim_get(ratio), display_to_raw(11, dynamics_graph_ratio(cp.curve)));
 
   // "+" on "比例" lowers the stored ratio.
-  session.click(cp.boxes[2]);
-  session.step();
-  ASSERT_EQ(charts_selected_param(), ratio);
-  const uint16_t before = param_get(ratio);
-  session.click(cp.column->plus);
-  session.run_for(300);
-  EXPECT_LT(param_get(ratio), before);
-  EXPECT_EQ(sim_get(ratio), param_get(ratio));
+  ASSERT_NO_FATAL_FAILURE(expect_plus_lowers_ratio(cp.boxes[2], cp.column, charts_selected_param, ratio));
 
   // Gate off: written, the graph dims, and a drag on it changes nothing.
   session.click(cp.gate_switch);
@@ -321,10 +255,7 @@ TEST_F(InputE2eTest, GateAndLimiterPopup) {
   EXPECT_TRUE(session.shot("charts_gate_off"));
 
   // The close button hides the popup; the input page stays.
-  session.click(cp.close);
-  session.step();
-  EXPECT_TRUE(obj_hidden(p().nested));
-  EXPECT_EQ(page_current_id(), PAGE_INPUT);
+  expect_popup_closes(cp.close);
 }
 
 }  // namespace

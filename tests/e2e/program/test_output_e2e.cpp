@@ -3,8 +3,6 @@
 // drags, the scrolling band row and its arrows, "复位", the wheel on "延时", pushes reaching
 // the graph, the monitor button, and the bus limiter popup.
 // Pictures: output.png, output_main.png, output_en.png, outcomp.png.
-#include <QApplication>
-#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +20,7 @@
 #include "core/model/value_format.h"
 #include "core/model/value_step.h"
 #include "core/view/eq_response.h"
-#include "e2e/program/program_test.h"
+#include "e2e/program/processing_test.h"
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/outcomp.h"
@@ -45,39 +43,15 @@
 
 namespace {
 
-class OutputE2eTest : public ProgramTest {
+class OutputE2eTest : public ProcessingE2eTest {
  protected:
+  OutputE2eTest() : ProcessingE2eTest(KIND_OUTPUT) {}
   const OutputParts& p() { return *output_parts(); }
 
-  // A real tap on the overview's compact strip of the bus.
-  void open_from_overview(int bus) {
-    ASSERT_EQ(page_current_id(), PAGE_HOME);
-    lay_out();
-    session.click(home_strip(KIND_OUTPUT, bus)->name);  // the strip's centre is its fader
-    settle(bus);
-  }
-  void settle(int bus) {
-    session.step();
-    lay_out();
-    ASSERT_EQ(page_current_id(), PAGE_OUTPUT);
-    ASSERT_EQ(output_bus(), bus);
-    session.run_for(300);  // the reads, the graph's recomputation
-    lay_out();
-  }
   void go_home() {
     session.click(top_bar_button(top_bar(), TOP_BAR_HOME));
     session.step();
     ASSERT_EQ(page_current_id(), PAGE_HOME);
-  }
-  void expect_acknowledged(ParamId id) {
-    EXPECT_TRUE(session.wait_until([&] { return !queue_has(write_queue, id); }, 2000)) << id;
-    EXPECT_EQ(sim_get(id), param_get(id)) << id;
-  }
-  QPoint point_centre(EqPoint* point) {
-    EqGraph* g = p().graph;
-    int cx = 0, cy = 0;
-    eq_point_centre(*point, g->layout, g->g_min, g->g_max, &cx, &cy);
-    return obj_coords(g).topLeft() + QPoint(cx, cy);
   }
   bool shown(const QWidget* w) { return !obj_hidden(w); }
   void expect_strip(int bus, uint16_t colour, const char* knob, bool two_bars) {
@@ -90,9 +64,7 @@ class OutputE2eTest : public ProgramTest {
 };
 
 TEST_F(OutputE2eTest, OpenedFromTheOverviewAndTheAuxLayerWithTheBusColours) {
-  ProgramOptions options;
-  options.sim_args = {"--log"};
-  ASSERT_NO_FATAL_FAILURE(start(options));
+  ASSERT_NO_FATAL_FAILURE(start({.sim_args = {"--log"}}));
   ASSERT_NO_FATAL_FAILURE(connect_live());
 
   // Aux 2 from its compact strip: blue, one bar; the back image returns to the fader layer.
@@ -137,9 +109,7 @@ TEST_F(OutputE2eTest, OpenedFromTheOverviewAndTheAuxLayerWithTheBusColours) {
 }
 
 TEST_F(OutputE2eTest, EqDragBandRowResetWheelAndPushes) {
-  ProgramOptions options;
-  options.sim_args = {"--log"};
-  ASSERT_NO_FATAL_FAILURE(start(options));
+  ASSERT_NO_FATAL_FAILURE(start({.sim_args = {"--log"}}));
   const int b = 1;
   // A shaped EQ held by the stand-in before connecting.
   ASSERT_TRUE(sim_push(output_param(b, 22), display_to_raw(21, 5.0)));   // band 1 gain
@@ -148,8 +118,7 @@ TEST_F(OutputE2eTest, EqDragBandRowResetWheelAndPushes) {
   ASSERT_TRUE(sim_push(output_param(b, 38), display_to_raw(21, 7.5)));   // band 5 gain
   ASSERT_TRUE(sim_push(output_param(b, 17), display_to_raw(18, 60)));    // high-pass on
   ASSERT_TRUE(sim_push(output_param(b, 5), display_to_raw(32, 12)));     // delay
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(b));
+  ASSERT_NO_FATAL_FAILURE(open_live(b));
   EXPECT_NEAR(eq_point_gain(eq_graph_band(p().graph, 2)), -6.0, 0.05);
   EXPECT_NEAR(eq_point_frequency(eq_graph_band(p().graph, 4)), 2000, 1);
   EXPECT_EQ(std::string(p().bands[6]->state.rows[1]), std::string(format_param(output_param(b, 38))));
@@ -180,15 +149,7 @@ TEST_F(OutputE2eTest, EqDragBandRowResetWheelAndPushes) {
   EXPECT_EQ(std::string(p().bands[3]->state.rows[2]), std::string(format_param(band2_q)));
 
   // Dragging band 3's point writes slots 29 and 30 and selects band box 3.
-  session.run_for(150);
-  lay_out();
-  EqPoint* band3 = eq_graph_band(p().graph, 2);
-  const double gain_before = eq_point_gain(band3);
-  const QPoint from = point_centre(band3);
-  drag(from, from + QPoint(25, -30), 5);
-  EXPECT_GT(eq_point_gain(band3), gain_before);
-  expect_acknowledged(output_param(b, 29));
-  expect_acknowledged(output_param(b, 30));
+  EqPoint* band3 = expect_band_drag_raises_gain(2, QPoint(25, -30), output_param(b, 29), output_param(b, 30));
   EXPECT_EQ(sim_get(output_param(b, 30)), display_to_raw(21, eq_point_gain(band3)));
   EXPECT_EQ(selection_group_selected(p().group), p().bands[4]);
   EXPECT_EQ(output_selected_param(), output_param(b, 29));
@@ -199,11 +160,7 @@ TEST_F(OutputE2eTest, EqDragBandRowResetWheelAndPushes) {
   const ParamId delay = output_param(b, 5);
   ASSERT_EQ(output_selected_param(), delay);
   const uint16_t next = step_value(param_type(delay), param_get(delay), +1, 0, 0);
-  const QPoint at = p().delay->rect().center();
-  QWheelEvent wheel(QPointF(at), QPointF(p().delay->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(p().delay, &wheel);
-  session.run_for(100);
+  wheel_up(p().delay);
   EXPECT_EQ(param_get(delay), next);
   expect_acknowledged(delay);
   EXPECT_EQ(std::string(p().delay->state.value), std::string(format_param(delay)));
@@ -225,31 +182,20 @@ TEST_F(OutputE2eTest, EqDragBandRowResetWheelAndPushes) {
 }
 
 TEST_F(OutputE2eTest, PageInEnglish) {
-  ProgramOptions options;
-  options.language = "en";
-  ASSERT_NO_FATAL_FAILURE(start(options));
+  ASSERT_NO_FATAL_FAILURE(start({.language = "en"}));
   ASSERT_TRUE(sim_push(output_param(2, 26), display_to_raw(21, -4.0)));
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(2));
-  EXPECT_EQ(p().reset->text().toStdString(), "RESET");
-  session.run_for(400);
-  EXPECT_TRUE(session.shot("output_en"));
+  ASSERT_NO_FATAL_FAILURE(open_live(2));
+  expect_english_page("output_en");
 }
 
 TEST_F(OutputE2eTest, LimiterPopup) {
-  ProgramOptions options;
-  options.sim_args = {"--log"};
-  ASSERT_NO_FATAL_FAILURE(start(options));
+  ASSERT_NO_FATAL_FAILURE(start({.sim_args = {"--log"}}));
   const int b = 3;
   ASSERT_TRUE(sim_push(output_param(b, 10), display_to_raw(9, -20)));
   ASSERT_TRUE(sim_push(output_param(b, 7), display_to_raw(11, 4.0)));
   ASSERT_TRUE(sim_push(output_param(b, 6), 0));  // limiter off
-  ASSERT_NO_FATAL_FAILURE(connect_live());
-  ASSERT_NO_FATAL_FAILURE(open_from_overview(b));
-  session.click(p().limiter);
-  session.run_for(200);
-  lay_out();
-  ASSERT_FALSE(obj_hidden(p().nested));
+  ASSERT_NO_FATAL_FAILURE(open_live(b));
+  ASSERT_NO_FATAL_FAILURE(open_popup());
   ASSERT_TRUE(outcomp_parts());
   const OutcompParts& cp = *outcomp_parts();
   EXPECT_FALSE(cp.limiter_switch->checked());
@@ -278,14 +224,7 @@ TEST_F(OutputE2eTest, LimiterPopup) {
     EXPECT_TRUE(std::any_of(sets.begin(), sets.end(), [id](const auto& s) { return s.first == id; })) << id;
 
   // "+" on "比例" lowers the stored ratio; on "阈值" it raises the threshold.
-  session.click(cp.boxes[1]);
-  session.step();
-  ASSERT_EQ(outcomp_selected_param(), ratio);
-  const uint16_t ratio_before = param_get(ratio);
-  session.click(cp.column->plus);
-  session.run_for(300);
-  EXPECT_LT(param_get(ratio), ratio_before);
-  EXPECT_EQ(sim_get(ratio), param_get(ratio));
+  ASSERT_NO_FATAL_FAILURE(expect_plus_lowers_ratio(cp.boxes[1], cp.column, outcomp_selected_param, ratio));
   session.click(cp.boxes[0]);
   session.step();
   const double threshold_now = param_display(threshold);
@@ -294,10 +233,7 @@ TEST_F(OutputE2eTest, LimiterPopup) {
   EXPECT_GT(param_display(threshold), threshold_now);
 
   // The close button hides the popup; the output page stays.
-  session.click(cp.close);
-  session.step();
-  EXPECT_TRUE(obj_hidden(p().nested));
-  EXPECT_EQ(page_current_id(), PAGE_OUTPUT);
+  expect_popup_closes(cp.close);
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/pages/mixing/eq_section.h"
-#include "ui/shell/page.h"
+#include "ui/pages/mixing/processing_page.h"
 
 class Box;
-class ChannelStrip;
 class Image;
 class ValueBox;
-struct EditColumn;
 struct SelectionGroup;
 
 // The effects page ("efx", page 4): one effect engine's return strip, its EQ (the same
@@ -32,26 +29,23 @@ struct EfxPopup {
   SelectionGroup* group;
 };
 
-// The page's parts, for the tests; nullptr until the page is built.
-struct EfxParts {
-  EqControls eq;
+// The page's parts, for the tests; nullptr until the page is built. It has no nested
+// container.
+struct EfxParts : ProcessingParts {
   ValueBox* effect;  // the effect box
   Box* choose;       // "选择效果" on the effect box
   Image* edit;       // the edit image on the effect box
   ValueBox* param_a;
   ValueBox* param_b;
   ValueBox* sends[EFX_SEND_COUNT];
-  EditColumn* column;
-  ChannelStrip* strip;
-  SelectionGroup* group;
   EfxPopup list;   // numbered effects 1..16
   EfxPopup types;  // effect types of a user effect
 };
-const EfxParts* efx_parts();
+inline const EfxParts* efx_parts() { return static_cast<const EfxParts*>(processing_page_parts(PAGE_EFX)); }
 // The engine shown (the last activation's), -1 before the page is built.
-int efx_engine();
+inline int efx_engine() { return processing_page_channel(PAGE_EFX); }
 // The ParamId the steppers move, -1 when nothing is selected.
-int32_t efx_selected_param();
-bool efx_meters_running();
+inline int32_t efx_selected_param() { return processing_page_selected_param(PAGE_EFX); }
+inline bool efx_meters_running() { return processing_page_meters_running(PAGE_EFX); }
 // Whether the effect-type popup is writing the effect (slots 40-42) at this moment.
 bool efx_writing_effect_type();

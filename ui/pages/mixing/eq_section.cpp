@@ -35,7 +35,7 @@ void on_back(Event*) {
 
 void on_reset(Event* e) {
   const EqControls* eq = static_cast<EqControls*>(e->user_data);
-  for (int offset = 0; offset < EQ_BLOCK_SLOTS; ++offset) {
+  for (int offset = 0; offset < eq->reset_slots; ++offset) {
     const ParamId id = static_cast<ParamId>(eq->first + offset);
     param_apply(id, default_value(id));
   }
@@ -57,7 +57,7 @@ void on_graph_changed(EqGraph* graph, EqPoint* point, void* user) {
     param_apply(id(LP_FREQ), display_to_raw(TYPE_LOWPASS_FREQ, eq_point_frequency(point)));
     box = EQ_LOWPASS_BOX;
   } else {
-    for (int i = 0; i < eq_graph_band_count(graph) && i < 4; ++i) {
+    for (int i = 0; i < eq_graph_band_count(graph) && i < eq->band_count; ++i) {
       if (eq_graph_band(graph, i) != point) continue;
       param_apply(id(FIRST_BAND + 1 + 4 * i), display_to_raw(TYPE_BAND_FREQ, eq_point_frequency(point)));
       param_apply(id(FIRST_BAND + 2 + 4 * i), display_to_raw(TYPE_BAND_GAIN, eq_point_gain(point)));
@@ -106,8 +106,10 @@ void show_band(EqControls* eq, ParamId id, int offset) {
 
 }  // namespace
 
-void eq_section_build_upper(EqControls* eq, Box* left) {
-  Box* row = page_parts_plain_box(left, pct(100), pct(40));
+void eq_section_build_upper(EqControls* eq, Box* left, int32_t height) {
+  static const double FOUR_BANDS_HZ[] = {50.0, 223.6, 1000.0, 4472.1};
+  static const double SEVEN_BANDS_HZ[] = {50, 117.7, 277.0, 651.8, 1534.1, 3610.6, 8497.8};
+  Box* row = page_parts_plain_box(left, pct(100), height);
   row->set_pad_all(4);
   flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_START, FLEX_ALIGN_START, 8);
 
@@ -127,22 +129,29 @@ void eq_section_build_upper(EqControls* eq, Box* left) {
   eq_graph_set_bg_color(eq->graph, PAGE_BG);
   eq_graph_set_curve_color(eq->graph, PALETTE_RED);
   if (font_14) eq_graph_set_font(eq->graph, *font_14);
-  for (double hz : {50.0, 223.6, 1000.0, 4472.1}) eq_graph_add_band(eq->graph, hz, 0, 1.0);
+  const double* hz = eq->band_count == EQ_MAX_BANDS ? SEVEN_BANDS_HZ : FOUR_BANDS_HZ;
+  for (int b = 0; b < eq->band_count; ++b) eq_graph_add_band(eq->graph, hz[b], 0, 1.0);
   eq_graph_add_highpass(eq->graph, 23, 8);
   eq_graph_add_lowpass(eq->graph, 16000, 9);
   eq_graph_set_handler(eq->graph, on_graph_changed, eq);
 }
 
-void eq_section_build_bands(EqControls* eq, Box* parent) {
-  for (int i = 0; i < EQ_BAND_BOXES; ++i) {
-    BandBox* b = band_box_create(parent);
-    obj_set_min_width(b, 120);
-    obj_set_height(b, pct(100));
-    obj_set_flex_grow(b, 1);
-    if (font_20) b->set_text_font(*font_20);
-    if (font_24) b->set_text_font(*font_24, PART_ITEMS);
-    eq->bands[i] = b;
+void eq_section_build_bands(EqControls* eq, Box* column) {
+  Box* row = page_parts_plain_box(column, pct(100), pct(50));
+  flex_style(row, FLEX_FLOW_ROW, FLEX_ALIGN_START, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 4);
+  for (int i = 0; i < EQ_FIRST_BAND_BOX + eq->band_count; ++i) {
+    eq->bands[i] = eq_section_band_box(row, 120);
+    obj_set_flex_grow(eq->bands[i], 1);
   }
+}
+
+BandBox* eq_section_band_box(Box* parent, int32_t min_width) {
+  BandBox* b = band_box_create(parent);
+  obj_set_min_width(b, min_width);
+  obj_set_height(b, pct(100));
+  if (font_20) b->set_text_font(*font_20);
+  if (font_24) b->set_text_font(*font_24, PART_ITEMS);
+  return b;
 }
 
 void eq_section_set_texts(EqControls* eq) {
@@ -150,7 +159,7 @@ void eq_section_set_texts(EqControls* eq) {
   eq->bypass->set_text(tr("直通"));
   band_box_set_title(eq->bands[EQ_HIGHPASS_BOX], tr("高通"));
   band_box_set_title(eq->bands[EQ_LOWPASS_BOX], tr("低通"));
-  for (int b = 0; b < 4; ++b) {
+  for (int b = 0; b < eq->band_count; ++b) {
     char number[4];
     std::snprintf(number, sizeof number, "%d", b + 1);
     band_box_set_title(eq->bands[EQ_FIRST_BAND_BOX + b], number);
@@ -165,7 +174,7 @@ bool eq_section_show(EqControls* eq, int offset, ParamId id, uint16_t value) {
     case LP_SHAPE: show_filter(eq, EQ_LOWPASS_BOX, eq_graph_lowpass(eq->graph), id, value, true); return true;
     case LP_FREQ: show_filter(eq, EQ_LOWPASS_BOX, eq_graph_lowpass(eq->graph), id, value, false); return true;
     default:
-      if (offset >= FIRST_BAND && offset < FIRST_BAND + 16) {
+      if (offset >= FIRST_BAND && offset < FIRST_BAND + 4 * eq->band_count) {
         show_band(eq, id, offset);
         return true;
       }
@@ -180,7 +189,7 @@ int eq_section_row_offset(int box_index, int row) {
 }
 
 int eq_section_box_index(const EqControls* eq, const Box* box) {
-  for (int i = 0; i < EQ_BAND_BOXES; ++i)
+  for (int i = 0; i < EQ_FIRST_BAND_BOX + eq->band_count; ++i)
     if (eq->bands[i] == box) return i;
   return -1;
 }

@@ -1,16 +1,11 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/shell/page.h"
+#include "ui/pages/mixing/processing_page.h"
 
 class Box;
 class BandBox;
-class ChannelStrip;
-class EqGraph;
-class Image;
 class ValueBox;
-struct EditColumn;
-struct SelectionGroup;
 
 // The input channel page ("input", page 2): one input channel's preamp, balance, phase,
 // ten sends, four-band EQ with high- and low-pass filters on a graph, EQ reset and bypass,
@@ -27,26 +22,19 @@ constexpr int INPUT_BAND_BOXES = 6;  // "高通", "低通", bands 1..4
 extern const int INPUT_SEND_SLOTS[INPUT_SEND_COUNT];
 
 // The page's parts, for the panel keys and the tests; nullptr until the page is built.
-struct InputParts {
-  Image* back;
-  Box* reset;
-  Box* bypass;
-  EqGraph* graph;
+// Its nested container holds page 17.
+struct InputParts : ProcessingParts {
   BandBox* bands[INPUT_BAND_BOXES];
   Box* dynamics;  // "噪声门／限幅"
   ValueBox* preamp;
   ValueBox* balance;
   ValueBox* phase;
   ValueBox* sends[INPUT_SEND_COUNT];
-  EditColumn* column;
-  ChannelStrip* strip;
-  SelectionGroup* group;
-  Box* nested;  // the container of page 17
 };
-const InputParts* input_parts();
+inline const InputParts* input_parts() { return static_cast<const InputParts*>(processing_page_parts(PAGE_INPUT)); }
 // The channel shown (the last activation's), -1 before the page is built.
-int input_channel();
+inline int input_channel() { return processing_page_channel(PAGE_INPUT); }
 // The ParamId the steppers move, -1 when nothing is selected.
-int32_t input_selected_param();
+inline int32_t input_selected_param() { return processing_page_selected_param(PAGE_INPUT); }
 // Whether the meter timers run.
-bool input_meters_running();
+inline bool input_meters_running() { return processing_page_meters_running(PAGE_INPUT); }

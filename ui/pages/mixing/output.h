@@ -1,16 +1,12 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/shell/page.h"
+#include "ui/pages/mixing/processing_page.h"
 
 class Box;
 class BandBox;
-class ChannelStrip;
-class EqGraph;
 class Image;
 class ValueBox;
-struct EditColumn;
-struct SelectionGroup;
 
 // The output bus page ("output", page 3): one aux or main bus's seven-band EQ with high-
 // and low-pass filters on a graph, EQ reset and bypass, delay, polarity and frequency
@@ -23,11 +19,8 @@ constexpr int OUTPUT_BAND_BOXES = 9;  // "高通", "低通", bands 1..7
 constexpr int OUTPUT_EQ_BANDS = 7;
 
 // The page's parts, for the panel keys and the tests; nullptr until the page is built.
-struct OutputParts {
-  Image* back;
-  Box* reset;
-  Box* bypass;
-  EqGraph* graph;
+// Its nested container holds page 18.
+struct OutputParts : ProcessingParts {
   BandBox* bands[OUTPUT_BAND_BOXES];
   Box* band_row;  // the horizontally scrolling row of bands 1..7
   Box* arrow_bar;
@@ -36,14 +29,10 @@ struct OutputParts {
   ValueBox* phase;
   ValueBox* shift;
   Box* limiter;  // "限幅"
-  EditColumn* column;
-  ChannelStrip* strip;
-  SelectionGroup* group;
-  Box* nested;  // the container of page 18
 };
-const OutputParts* output_parts();
+inline const OutputParts* output_parts() { return static_cast<const OutputParts*>(processing_page_parts(PAGE_OUTPUT)); }
 // The bus shown (the last activation's), -1 before the page is built.
-int output_bus();
+inline int output_bus() { return processing_page_channel(PAGE_OUTPUT); }
 // The ParamId the steppers move, -1 when nothing is selected.
-int32_t output_selected_param();
-bool output_meters_running();
+inline int32_t output_selected_param() { return processing_page_selected_param(PAGE_OUTPUT); }
+inline bool output_meters_running() { return processing_page_meters_running(PAGE_OUTPUT); }

@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/base/app_state.h"
-#include "core/base/ui_handlers.h"
-#include "core/link/connection.h"
 #include "core/model/defaults.h"
 #include "core/model/effects.h"
-#include "core/model/link_groups.h"
 #include "core/model/names.h"
 #include "core/model/param_layout.h"
 #include "core/model/param_queue.h"
@@ -22,18 +18,12 @@
 #include "core/model/value_convert.h"
 #include "core/model/value_format.h"
 #include "core/model/value_step.h"
-#include "core/text/translate.h"
-#include "support/ui_screen.h"
+#include "support/mixing_screen.h"
 #include "ui/pages/mixing/efx.h"
-#include "ui/pages/mixing/home.h"
-#include "ui/pages/mixing/home_layer.h"
-#include "ui/shell/main_screen.h"
 #include "ui/shell/page.h"
-#include "ui/shell/ui_handlers_install.h"
 #include "ui/toolkit/box.h"
 #include "ui/toolkit/image.h"
 #include "ui/toolkit/text_box.h"
-#include "ui/toolkit/window.h"
 #include "ui/widgets/band_box.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/edit_column.h"
@@ -45,72 +35,22 @@ namespace {
 
 std::vector<std::pair<ParamId, uint16_t>> g_sent_now;
 
-void reset_model() {
-  defaults_init();
-  param_store_load(defaults_table());
-  param_cancel_all();
-  for (auto& f : write_queue.pending) f = 0;
-  for (auto& f : read_queue.pending) f = 0;
-  for (int s = 0; s < STRIP_NAME_COUNT; ++s) strip_name_store(s, "");
-  applying_remote = dump_complete = panel_locked = local_device = false;
-  recall_pending = save_pending = 0;
-  read_finish_armed = false;
-  link_online = false;
-  const int none[STRIP_COUNT] = {};
-  link_table_build(none, STRIP_COUNT);
-  ui_handlers = {};
-  step_send_now_handler = nullptr;
-  g_sent_now.clear();
-}
-
-std::string text_of(const char* s) { return s; }
-
-class EfxPageTest : public ScreenTest {
+// The effect numbers the page sends at once are recorded.
+class EfxPageTest : public ProcessingPageTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
-    delete screen;  // the edit icon and the popups live on the program's window
-    ASSERT_TRUE(window_create(1280, 800));
-    window_main()->showNormal();
-    window_main()->resize(1280, 800);
-    screen = window_screen();
-    reset_model();
-    ASSERT_EQ(tr_init(tr_builtin_packs), 0);
-    ASSERT_EQ(tr_select("zh-cn"), 0);
-    ASSERT_TRUE(overlay_create(screen));
-    page_registry_clear();
-    page_register(&home_page);
-    page_register(&home_layer_page);
+    ProcessingPageTest::SetUp();
     page_register(&efx_page);
+    g_sent_now.clear();
     step_send_now_handler = [](ParamId id, uint16_t v) { g_sent_now.emplace_back(id, v); };
   }
   void TearDown() override {
-    text_entry_cancel();
-    edit_icon_hide();
-    ui_handlers = {};
-    page_registry_clear();
-    overlay_destroy();
-    window_destroy();
-    screen = new QWidget;  // what ScreenTest deletes
-    ScreenTest::TearDown();
-    reset_model();
+    ProcessingPageTest::TearDown();
+    step_send_now_handler = nullptr;
+    g_sent_now.clear();
   }
-  void open_engine(int engine) {
-    ui_handlers_install();
-    if (!root) root = main_screen_create(screen, true);
-    page_open(PAGE_EFX, engine);
-    layout();
-    step(120);
-    layout();
-  }
+  void open_engine(int engine) { open_page(PAGE_EFX, engine); }
   const EfxParts& p() { return *efx_parts(); }
-  bool icon_shown() { return edit_icon() && !edit_icon()->isHidden(); }
-  void click_row(BandBox* box, int row) {
-    const Area a = band_box_row_area(box, row);
-    click(QPoint((a.x1 + a.x2) / 2, (a.y1 + a.y2) / 2));
-  }
-
-  Box* root = nullptr;
 };
 
 TEST_F(EfxPageTest, StoredValuesReachTheirControlsAndTheOtherEngineChangesNothing) {
@@ -182,10 +122,7 @@ TEST_F(EfxPageTest, SelectionTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.row < 0)
-      click(centre(c.control));
-    else
-      click_row(static_cast<BandBox*>(c.control), c.row);
+    select(c.control, c.row);
     EXPECT_EQ(selection_group_selected(p().group), c.control);
     EXPECT_EQ(efx_selected_param(), c.param);
     EXPECT_EQ(icon_shown(), c.icon);
@@ -260,32 +197,14 @@ TEST_F(EfxPageTest, StripActionsBypassAndName) {
   open_engine(e);
   ChannelStrip* strip = p().strip;
   EXPECT_TRUE(obj_hidden(strip->enter_button));
-  struct Case {
-    const char* what;
-    Box* control;
-    int slot;
-    uint16_t expect;
-  };
-  const Case cases[] = {
-      {"mute on", strip->mute_button, 1, 0},     {"mute off", strip->mute_button, 1, 1},
-      {"monitor on", strip->solo_button, 12, 1200}, {"monitor off", strip->solo_button, 12, 0},
-      {"bypass on", p().eq.bypass, 14, 0},       {"bypass off", p().eq.bypass, 14, 1},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    click(centre(k.control));
-    EXPECT_EQ(param_get(effect_param(e, k.slot)), k.expect);
-  }
+  expect_mute_and_bypass_write(p(), effect_param, e, 1, 14);
+  expect_clicks_write({{"monitor on", strip->solo_button, 12, 1200}, {"monitor off", strip->solo_button, 12, 0}},
+                      effect_param, e);
   // Typed text names the engine's strip; an empty text gives back the display name.
-  click(centre(strip->name_button));
-  ASSERT_TRUE(text_entry_typing());
-  text_box_widget()->setText("Hall");
-  text_entry_commit();
+  ASSERT_NO_FATAL_FAILURE(type_name(strip, "Hall"));
   EXPECT_EQ(strip->name_button->text(), QString("Hall"));
   EXPECT_EQ(text_of(strip_name(strip_number(KIND_EFFECT, e))), "Hall");
-  click(centre(strip->name_button));
-  text_box_widget()->setText("");
-  text_entry_commit();
+  ASSERT_NO_FATAL_FAILURE(type_name(strip, ""));
   EXPECT_EQ(strip->name_button->text(), QString(strip_display_name(KIND_EFFECT, e)));
   // Only this engine's strip name is taken from the device.
   Box* page = page_container_page(main_pages(), PAGE_EFX);

@@ -26,6 +26,7 @@
 #include "core/model/value_format.h"
 #include "core/text/translate.h"
 #include "core/view/mixer_strips.h"
+#include "support/mixing_screen.h"
 #include "support/shots.h"
 #include "support/ui_screen.h"
 #include "ui/pages/mixing/home.h"
@@ -68,22 +69,6 @@ const PageDescriptor EFX_STANDIN = STANDIN(PAGE_EFX, "efx");
 const PageDescriptor PLAYER_STANDIN = STANDIN(PAGE_PLAYER, "player");
 const PageDescriptor SETTING_STANDIN = STANDIN(PAGE_SETTING, "setting");
 
-void reset_model() {
-  defaults_init();
-  param_store_load(defaults_table());
-  param_cancel_all();
-  for (auto& f : write_queue.pending) f = 0;
-  for (auto& f : read_queue.pending) f = 0;
-  for (int s = 0; s < STRIP_NAME_COUNT; ++s) strip_name_store(s, "");
-  applying_remote = dump_complete = panel_locked = local_device = false;
-  recall_pending = save_pending = 0;
-  read_finish_armed = false;
-  link_online = false;
-  const int none[STRIP_COUNT] = {};
-  link_table_build(none, STRIP_COUNT);
-  ui_handlers = {};
-}
-
 uint16_t fader_raw(double db) { return display_to_raw(14, db); }
 
 // Sets the level byte of a strip in its meter word.
@@ -99,13 +84,7 @@ class HomePagesTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    reset_model();
-    ASSERT_EQ(tr_init(tr_builtin_packs), 0);
-    ASSERT_EQ(tr_select("zh-cn"), 0);
-    ASSERT_TRUE(overlay_create(screen));
-    page_registry_clear();
-    page_register(&home_page);
-    page_register(&home_layer_page);
+    ASSERT_TRUE(mixing_screen_start(screen));
     page_register(&INPUT_STANDIN);
     page_register(&OUTPUT_STANDIN);
     page_register(&EFX_STANDIN);
@@ -118,7 +97,7 @@ class HomePagesTest : public ScreenTest {
     panel_reset();
     page_registry_clear();
     ScreenTest::TearDown();
-    reset_model();
+    page_model_reset();
     tr_select("zh-cn");
   }
 

@@ -10,11 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base/app_state.h"
-#include "core/base/ui_handlers.h"
-#include "core/link/connection.h"
 #include "core/model/defaults.h"
-#include "core/model/link_groups.h"
 #include "core/model/names.h"
 #include "core/model/param_descriptor.h"
 #include "core/model/param_queue.h"
@@ -24,12 +20,10 @@
 #include "core/model/value_convert.h"
 #include "core/model/value_format.h"
 #include "core/model/value_step.h"
-#include "core/text/translate.h"
 #include "core/view/slot_registry.h"
+#include "support/mixing_screen.h"
 #include "support/shots.h"
-#include "support/ui_screen.h"
 #include "ui/pages/mixing/charts.h"
-#include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/home_layer.h"
 #include "ui/pages/mixing/input.h"
 #include "ui/shell/main_screen.h"
@@ -39,7 +33,6 @@
 #include "ui/toolkit/image.h"
 #include "ui/toolkit/slider.h"
 #include "ui/toolkit/text_box.h"
-#include "ui/toolkit/window.h"
 #include "ui/widgets/band_box.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/edit_column.h"
@@ -53,77 +46,14 @@
 
 namespace {
 
-void reset_model() {
-  defaults_init();
-  param_store_load(defaults_table());
-  param_cancel_all();
-  for (auto& f : write_queue.pending) f = 0;
-  for (auto& f : read_queue.pending) f = 0;
-  for (int s = 0; s < STRIP_NAME_COUNT; ++s) strip_name_store(s, "");
-  applying_remote = dump_complete = panel_locked = local_device = false;
-  recall_pending = save_pending = 0;
-  read_finish_armed = false;
-  link_online = false;
-  const int none[STRIP_COUNT] = {};
-  link_table_build(none, STRIP_COUNT);
-  ui_handlers = {};
-}
-
-std::string text_of(const char* s) { return s; }
-
-class InputPageTest : public ScreenTest {
+class InputPageTest : public ProcessingPageTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
-    // The edit icon and the text entry live on the program's window: the page goes there.
-    delete screen;
-    ASSERT_TRUE(window_create(1280, 800));
-    window_main()->showNormal();
-    window_main()->resize(1280, 800);
-    screen = window_screen();
-    reset_model();
-    ASSERT_EQ(tr_init(tr_builtin_packs), 0);
-    ASSERT_EQ(tr_select("zh-cn"), 0);
-    ASSERT_TRUE(overlay_create(screen));
-    page_registry_clear();
-    page_register(&home_page);
-    page_register(&home_layer_page);
+    ProcessingPageTest::SetUp();
     page_register(&input_page);
   }
-  void TearDown() override {
-    text_entry_cancel();
-    edit_icon_hide();
-    ui_handlers = {};
-    page_registry_clear();
-    overlay_destroy();
-    window_destroy();
-    screen = new QWidget;  // what ScreenTest deletes
-    ScreenTest::TearDown();
-    reset_model();
-    tr_select("zh-cn");
-  }
-  void open_channel(int channel) {
-    ui_handlers_install();
-    if (!root) root = main_screen_create(screen, true);
-    page_open(PAGE_INPUT, channel);
-    layout();
-    step(120);  // the graph's recomputation
-    layout();
-  }
+  void open_channel(int channel) { open_page(PAGE_INPUT, channel); }
   const InputParts& p() { return *input_parts(); }
-  bool icon_shown() { return edit_icon() && !edit_icon()->isHidden(); }
-  // A click on a control as the operator does it (a band box row by its place).
-  void click_row(BandBox* box, int row) {
-    const Area a = band_box_row_area(box, row);
-    click(QPoint((a.x1 + a.x2) / 2, (a.y1 + a.y2) / 2));
-  }
-  static QPoint point_centre(EqGraph* g, EqPoint* point) {
-    int cx = 0, cy = 0;
-    eq_point_centre(*point, g->layout, g->g_min, g->g_max, &cx, &cy);
-    return obj_coords(g).topLeft() + QPoint(cx, cy);
-  }
-
-  Box* root = nullptr;
 };
 
 // A shaped channel: every stored value reaches its box, the graph and the strip.
@@ -200,14 +130,7 @@ TEST_F(InputPageTest, StereoLeftChannelsUseThePartnersMainRight) {
 TEST_F(InputPageTest, SelectionSetsTheParameterAndTheEditIcon) {
   const int c = 3;
   open_channel(c);
-  struct Case {
-    const char* what;
-    Box* control;
-    int row;  // band box row, -1 for other controls
-    int slot;
-    bool icon;
-  };
-  const Case cases[] = {
+  const Selection cases[] = {
       {"preamp", p().preamp, -1, 4, true},
       {"phase", p().phase, -1, 5, false},
       {"balance", p().balance, -1, 7, true},
@@ -221,12 +144,9 @@ TEST_F(InputPageTest, SelectionSetsTheParameterAndTheEditIcon) {
       {"band 4 frequency", p().bands[5], 0, 51, true},
       {"pan", p().strip->pan_slider, -1, 7, false},
   };
-  for (const Case& k : cases) {
+  for (const Selection& k : cases) {
     SCOPED_TRACE(k.what);
-    if (k.row >= 0)
-      click_row(static_cast<BandBox*>(k.control), k.row);
-    else
-      click(centre(k.control));
+    select(k.control, k.row);
     EXPECT_EQ(input_selected_param(), input_param(c, k.slot));
     EXPECT_EQ(selection_group_selected(p().group), k.control);
     EXPECT_EQ(icon_shown(), k.icon);
@@ -318,66 +238,27 @@ TEST_F(InputPageTest, ResetLongPressAndGraphDrag) {
   EXPECT_EQ(input_selected_param(), input_param(c, 43));
 
   // The filter points write their frequency slot with their own conversion.
-  struct Filter {
-    const char* what;
-    EqPoint* point;
-    int slot, type, box;
-    int dx;
-  };
-  const Filter filters[] = {
-      {"high-pass", eq_graph_highpass(p().graph), 35, 18, 0, 40},
-      {"low-pass", eq_graph_lowpass(p().graph), 37, 19, 1, -60},
-  };
-  for (const Filter& f : filters) {
-    SCOPED_TRACE(f.what);
-    step(120);
-    const QPoint at = point_centre(p().graph, f.point);
-    press(at);
-    move(at + QPoint(f.dx / 2, 0));
-    move(at + QPoint(f.dx, 0));
-    release(at + QPoint(f.dx, 0));
-    EXPECT_EQ(param_get(input_param(c, f.slot)), display_to_raw(f.type, eq_point_frequency(f.point)));
-    EXPECT_NE(param_get(input_param(c, f.slot)), default_value(input_param(c, f.slot)));
-    EXPECT_EQ(selection_group_selected(p().group), p().bands[f.box]);
-    EXPECT_EQ(input_selected_param(), input_param(c, f.slot));
-  }
+  expect_filter_drags(PAGE_INPUT, input_param(c, 32));
 }
 
 TEST_F(InputPageTest, StripActionsBypassAndName) {
   const int c = 1;
   open_channel(c);
   ChannelStrip* strip = p().strip;
-  struct Case {
-    const char* what;
-    Box* control;
-    int slot;
-    uint16_t expect;
-  };
-  const Case cases[] = {
-      {"mute on", strip->mute_button, 6, 0},         {"mute off", strip->mute_button, 6, 1},
-      {"+48V on", strip->phantom_button, 1, 1},      {"+48V off", strip->phantom_button, 1, 0},
-      {"monitor on", strip->solo_button, 19, 0x84B0}, {"bypass on", p().bypass, 32, 0},
-      {"bypass off", p().bypass, 32, 1},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    click(centre(k.control));
-    EXPECT_EQ(param_get(input_param(c, k.slot)), k.expect);
-  }
+  expect_mute_and_bypass_write(p(), input_param, c, 6, 32);
+  expect_clicks_write({{"+48V on", strip->phantom_button, 1, 1},
+                       {"+48V off", strip->phantom_button, 1, 0},
+                       {"monitor on", strip->solo_button, 19, 0x84B0}},
+                      input_param, c);
   // Monitor off keeps the level behind the off flag.
   click(centre(strip->solo_button));
   EXPECT_EQ(param_get(input_param(c, 19)), (0x84B0 & 0x3FFF) | 0x4000);
 
   // The name button: typed text becomes the strip's name; an empty text the display name.
-  click(centre(strip->name_button));
-  ASSERT_TRUE(text_entry_typing());
-  text_box_widget()->setText("Bass");
-  text_entry_commit();
+  ASSERT_NO_FATAL_FAILURE(type_name(strip, "Bass"));
   EXPECT_EQ(strip->name_button->text(), QString("Bass"));
   EXPECT_EQ(text_of(strip_name(strip_number(KIND_INPUT, c))), "Bass");
-  click(centre(strip->name_button));
-  text_box_widget()->setText("");
-  text_entry_commit();
+  ASSERT_NO_FATAL_FAILURE(type_name(strip, ""));
   EXPECT_EQ(strip->name_button->text(), QString("通道2"));
   // A name from the device for this strip shows; another strip's does not.
   strip_name_store(strip_number(KIND_INPUT, c), "Keys");
@@ -487,29 +368,16 @@ TEST_F(ChartsPopupTest, AnotherChannelDropsTheSelections) {
   EXPECT_EQ(input_selected_param(), -1);
   EXPECT_EQ(selection_group_selected(p().group), nullptr);
 
-  page_open(PAGE_INPUT, from);
-  layout();
-  click(centre(p().dynamics));
-  layout();
+  open_popup(PAGE_INPUT, from);
   ASSERT_TRUE(charts_parts());
   const ChartsParts& cp = *charts_parts();
   click(centre(cp.boxes[3]));  // attack
   ASSERT_EQ(charts_selected_param(), input_param(from, 27));
   ASSERT_TRUE(icon_shown());
 
-  page_open(PAGE_INPUT, to);
-  layout();
-  click(centre(p().dynamics));
-  layout();
-  ASSERT_FALSE(obj_hidden(p().nested));
-  EXPECT_EQ(charts_selected_param(), -1);
-  EXPECT_EQ(selection_group_selected(cp.group), nullptr);
-  EXPECT_FALSE(icon_shown());
   const uint16_t attack_from = param_get(input_param(from, 27)), attack_to = param_get(input_param(to, 27));
-  click(centre(cp.column->plus));
-  page_encoder(0, +1);
-  EXPECT_EQ(param_get(input_param(from, 27)), attack_from);
-  EXPECT_EQ(param_get(input_param(to, 27)), attack_to);
+  ASSERT_NO_FATAL_FAILURE(expect_popup_opens_unselected(PAGE_INPUT, to, cp.group, cp.column, charts_selected_param,
+                                                        input_param(from, 27), input_param(to, 27)));
 
   // Selected again, the box edits the channel shown.
   click(centre(cp.boxes[3]));
