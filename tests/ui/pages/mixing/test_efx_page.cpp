@@ -177,7 +177,9 @@ TEST_F(EfxPageTest, ResetRewritesTheWholeEqBlockAndSendsIgnoreLongPresses) {
     const ParamId id = effect_param(e, slot);
     const bool in_block = slot >= 14 && slot <= 39;
     EXPECT_EQ(queue_has(write_queue, id), in_block) << slot;
-    if (in_block) EXPECT_EQ(param_get(id), default_value(id)) << slot;
+    if (in_block) {
+      EXPECT_EQ(param_get(id), default_value(id)) << slot;
+    }
   }
   const ParamId aux1 = effect_param(e, 2);
   const uint16_t before = param_get(aux1);
