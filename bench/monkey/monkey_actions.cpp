@@ -193,9 +193,10 @@ bool act_wheel(Monkey& m) {
   IdSet scope = touch_scope(w);
   scope_add_encoder(scope, 0);
   m.begin_action("wheel " + std::to_string(detents) + " over " + describe(w), scope);
-  QWidget* receiver = obj_hit_test(window_main(), window_main()->mapToGlobal(at), nullptr);
-  if (!receiver) receiver = window_main();
   for (int i = 0; i < (detents < 0 ? -detents : detents); ++i) {
+    // Found again for every detent: the step before may have taken the last one's widget.
+    QWidget* receiver = obj_hit_test(window_main(), window_main()->mapToGlobal(at), nullptr);
+    if (!receiver) receiver = window_main();
     const QPoint local = receiver->mapFrom(window_main(), at);
     QWheelEvent wheel(local, window_main()->mapToGlobal(at), QPoint(), QPoint(0, detents < 0 ? -120 : 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
