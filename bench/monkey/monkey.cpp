@@ -297,6 +297,7 @@ void Monkey::check_wire() {
     }
     // The player's claim timer renews and drops the claim once a second by itself.
     const bool claim = p.id == PARAM_MEDIA_IN_USE && now < player_until_;
+    if (p.id == PARAM_FACTORY_RESET) reset_until_ = now + std::chrono::milliseconds(15000);
     if (claim || scope_.test(static_cast<size_t>(p.id)) || queued_in_scope_.test(static_cast<size_t>(p.id))) {
       legit_until_[p.id] = now + std::chrono::milliseconds(3000);
       legit_acks_[p.id] = wire_acknowledgements(p.id);
@@ -375,6 +376,8 @@ void Monkey::success_seen(const std::string& text) {
                                               std::to_string(bytes.size()) + " bytes)");
     return;
   }
+  // A factory reset just sent replaced the mixer's values as a whole: nothing to compare.
+  if (MonkeyClock::now() < reset_until_) return;
   // Without a device (Demo) a copy is the program's own business: nothing to compare.
   if (copy && !device_chosen()) return;
   // The stand-in's live values (and the mode's) right now, or as it went off just now.

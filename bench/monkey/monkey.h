@@ -168,6 +168,7 @@ class Monkey {
   // may show a pass later.
   std::vector<uint16_t> off_live_;
   MonkeyClock::time_point off_grace_until_{};
+  MonkeyClock::time_point reset_until_{};  // a factory reset was sent: the mixer starts afresh
   bool silent_ = false, locked_ = false, restarting_ = false;
   MonkeyClock::time_point next_disturbance_{}, next_quiet_{};
   // Success checks.

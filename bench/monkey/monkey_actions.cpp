@@ -287,7 +287,8 @@ bool act_panel_key(Monkey& m) {
   IdSet scope;
   scope_add_key(scope, code);
   m.begin_action("panel key " + std::to_string(static_cast<int16_t>(code)), scope);
-  if ((code & 0x7FFF) <= 3) m.note_mode_operation((code & 0x8000) != 0, (code & 3) + 1);
+  // A mode key's recall or save is noted when the program starts it (it refuses one while
+  // another runs).
   if (!m.sim("key " + std::to_string(static_cast<int16_t>(code)))) return true;
   m.run_for(m.between(40, 150));
   return true;
@@ -409,7 +410,6 @@ bool act_mode(Monkey& m) {
   m.begin_action("mode " + std::to_string(n) + " action " + std::to_string(action) + " " + describe(a) +
                      (path ? std::string(" file '") + path + "'" : std::string()),
                  IdSet());
-  if (action == MODES_RECALL || action == MODES_SAVE) m.note_mode_operation(action == MODES_SAVE, n);
   m.session.click(at);
   m.run_for(m.between(60, 200));
   return true;
