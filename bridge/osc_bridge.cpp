@@ -98,11 +98,9 @@ void receive_datagrams() {
   }
 }
 
-void address_text(uint32_t address, char* text) { net_format(address, text); }
-
 void on_online(bool online) {
   char text[16];
-  address_text(device_address.load(), text);
+  net_format(device_address.load(), text);
   if (link_transport() == TRANSPORT_TCP) std::strcpy(text, "127.0.0.1:8087");
   console_printf("mixer %s %s\n", text, online ? "online" : "offline");
 }
@@ -128,7 +126,7 @@ void scan(Timer*) {
     return;
   }
   char text[16];
-  address_text(found[0].address, text);
+  net_format(found[0].address, text);
   console_printf("mixer found: %s at %s\n", found[0].name, text);
   timer_del(g_scan_timer);
   g_scan_timer = nullptr;
@@ -152,7 +150,7 @@ int osc_bridge_start(const OscOptions& options) {
   }
   g_socket = net_udp_bound(options.listen_address, options.listen_port);
   char listen[16];
-  address_text(options.listen_address, listen);
+  net_format(options.listen_address, listen);
   if (g_socket < 0) {
     std::fprintf(stderr, "tavro8-osc: cannot listen on %s:%u: %s\n", listen, options.listen_port,
                  std::strerror(errno));

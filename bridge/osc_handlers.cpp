@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "bridge/osc_args.h"
 #include "bridge/osc_map.h"
 #include "bridge/osc_modes.h"
 #include "bridge/osc_subscribe.h"
@@ -59,8 +60,10 @@ void refuse(const OscPeer& to, OscStatus status, const char* path, const std::st
 bool reply_port(const OscPeer& from, const Args& a, OscPeer* to) {
   *to = from;
   if (a.argc == 0) return true;
-  if (a.argc != 1 || a.types[0] != LO_INT32 || a.argv[0]->i < 1 || a.argv[0]->i > 65535) return false;
-  to->port = static_cast<uint16_t>(a.argv[0]->i);
+  if (a.argc != 1 || a.types[0] != LO_INT32) return false;
+  const int32_t port = osc_arg_int32(a.argv[0]);
+  if (port < 1 || port > 65535) return false;
+  to->port = static_cast<uint16_t>(port);
   return true;
 }
 
@@ -80,7 +83,7 @@ void cmd_meters_subscribe(const OscPeer& from, const char* path, const Args& a) 
 
 void mode_command(const OscPeer& from, const char* path, const Args& a, ModeOpKind kind) {
   if (a.argc != 1 || a.types[0] != LO_INT32) return refuse(from, OSC_WRONG_TYPE, path, "i (1 .. 16)");
-  const int n = a.argv[0]->i;
+  const int n = osc_arg_int32(a.argv[0]);
   if (n < 1 || n > 16) return refuse(from, OSC_OUT_OF_RANGE, path, "i (1 .. 16)");
   if (!osc_link_ready) return refuse(from, OSC_NOT_CONNECTED, path);
   refuse(from, osc_mode_start(from, kind, n), path, "i (1 .. 16)");
@@ -111,7 +114,7 @@ void ask(const OscPeer& from, const OscAddress& address) {
 void set_name(const OscPeer& from, const OscAddress& address, const Args& a) {
   const char* path = address.path.c_str();
   if (a.types[0] != LO_STRING) return refuse(from, OSC_WRONG_TYPE, path, "s");
-  const char* text = &a.argv[0]->s;
+  const char* text = osc_arg_string(a.argv[0]);
   if (!osc_name_acceptable(text))
     return refuse(from, OSC_OUT_OF_RANGE, path, "s (UTF-8 text without control characters)");
   if (!osc_link_ready) return refuse(from, OSC_NOT_CONNECTED, path);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bridge/osc_args.h"
 #include "core/base/text_controls.h"
 #include "core/base/utf8.h"
 #include "core/model/names.h"
@@ -23,16 +24,16 @@ constexpr double RANGE_SLACK = 1e-3;
 bool number_of(char type, const lo_arg* arg, double* out) {
   switch (type) {
     case LO_INT32:
-      *out = arg->i;
+      *out = osc_arg_int32(arg);
       return true;
     case LO_INT64:
-      *out = static_cast<double>(arg->h);
+      *out = static_cast<double>(osc_arg_int64(arg));
       return true;
     case LO_FLOAT:
-      *out = arg->f;
+      *out = osc_arg_float(arg);
       return true;
     case LO_DOUBLE:
-      *out = arg->d;
+      *out = osc_arg_double(arg);
       return true;
     default:
       return false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/osc_args.h"
 #include "bridge/osc_drops.h"
 #include "bridge/osc_packet.h"
 #include "support/console_capture.h"
@@ -48,7 +49,7 @@ struct Seen {
 
 void collect(const char* path, lo_message m, void* user) {
   auto* seen = static_cast<Seen*>(user);
-  seen->paths.push_back(std::string(path) + " " + std::to_string(lo_message_get_argv(m)[0]->i));
+  seen->paths.push_back(std::string(path) + " " + std::to_string(osc_arg_int32(lo_message_get_argv(m)[0])));
 }
 
 OscDrop read(const Bytes& b, Seen* seen) { return osc_packet_read(b.data(), b.size(), collect, seen); }

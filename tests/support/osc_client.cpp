@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bridge/osc_args.h"
+
 std::optional<OscReceived> osc_decode(const uint8_t* bytes, size_t size) {
   std::vector<uint8_t> copy(bytes, bytes + size);
   int status = 0;
@@ -23,14 +25,14 @@ std::optional<OscReceived> osc_decode(const uint8_t* bytes, size_t size) {
   for (size_t i = 0; i < r.types.size(); ++i) {
     const char t = r.types[i];
     if (t == 'i') {
-      r.numbers.push_back(argv[i]->i);
-      std::snprintf(text, sizeof text, "i:%d", argv[i]->i);
+      r.numbers.push_back(osc_arg_int32(argv[i]));
+      std::snprintf(text, sizeof text, "i:%d", osc_arg_int32(argv[i]));
     } else if (t == 'f') {
-      r.numbers.push_back(argv[i]->f);
-      std::snprintf(text, sizeof text, "f:%g", argv[i]->f);
+      r.numbers.push_back(osc_arg_float(argv[i]));
+      std::snprintf(text, sizeof text, "f:%g", osc_arg_float(argv[i]));
     } else if (t == 's') {
-      r.texts.push_back(&argv[i]->s);
-      std::snprintf(text, sizeof text, "s:%s", &argv[i]->s);
+      r.texts.push_back(osc_arg_string(argv[i]));
+      std::snprintf(text, sizeof text, "s:%s", osc_arg_string(argv[i]));
     } else {
       std::snprintf(text, sizeof text, "%c", t);
     }
