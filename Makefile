@@ -16,6 +16,10 @@ MONKEY_SECONDS ?= 60
 MONKEY_SEED ?=
 ASAN_BUILD_DIR ?= $(BUILD_DIR)/asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+# Line tables are enough for the checkers' reports (file, line, function) and cost a third
+# of the compile time of full debug information.
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)/fuzz-clang
 FUZZ_TARGETS ?=
 comma := ,
@@ -56,7 +60,7 @@ package: build
 # The build steps run tools of the tree (the image drawer) that are checked too; leaks are
 # looked for only while the tests run.
 test-asan: setup
-	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja $(ASAN_CONFIG) \
 	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" >/dev/null
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	@mkdir -p $(ASAN_BUILD_DIR)/shots
@@ -64,7 +68,7 @@ test-asan: setup
 	  scripts/netns-run ctest --test-dir $(ASAN_BUILD_DIR) -L 'unit|fuzz|integration' --output-on-failure -j $(TEST_JOBS)
 
 test-asan-core: setup
-	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja $(ASAN_CONFIG) \
 	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" >/dev/null
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) --target tavro8_core_checks
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
