@@ -1,13 +1,11 @@
 #include "bridge/osc_bridge.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +19,7 @@
 #include "core/base/clock.h"
 #include "core/base/console.h"
 #include "core/base/link_wakeup.h"
+#include "core/base/stop_signal.h"
 #include "core/base/timer.h"
 #include "core/base/ui_handlers.h"
 #include "core/link/connection.h"
@@ -46,32 +45,11 @@ constexpr int DATAGRAMS_PER_PASS = 256;
 constexpr uint32_t SCAN_RETRY_MS = 5000;
 
 int g_socket = -1;
-int g_signal_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t g_stop = 0;
 std::vector<OscAllowBlock> g_allow;
 bool g_synced = false;
 Timer* g_meter_timer = nullptr;
 Timer* g_scan_timer = nullptr;
 uint8_t g_datagram[OSC_PACKET_MAX];
-
-void on_stop_signal(int) {
-  const int saved = errno;
-  g_stop = 1;
-  const char byte = 1;
-  (void)!write(g_signal_pipe[1], &byte, 1);
-  errno = saved;
-}
-
-bool install_signals() {
-  if (pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  return true;
-}
 
 void send_datagram(const OscPeer& to, const uint8_t* bytes, size_t size) {
   net_send_to(g_socket, bytes, static_cast<int>(size), to.address, to.port);
@@ -144,7 +122,7 @@ void update_ready() {
 
 int osc_bridge_start(const OscOptions& options) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (!install_signals()) {
+  if (!stop_signal_install()) {
     std::fprintf(stderr, "tavro8-osc: cannot install the signal handlers\n");
     return 1;
   }
@@ -191,7 +169,7 @@ int osc_bridge_start(const OscOptions& options) {
 
 void osc_bridge_step() {
   const uint32_t due = timer_handler();
-  pollfd fds[3] = {{link_wakeup_fd(), POLLIN, 0}, {g_socket, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+  pollfd fds[3] = {{link_wakeup_fd(), POLLIN, 0}, {g_socket, POLLIN, 0}, {stop_signal_fd(), POLLIN, 0}};
   const int wait = static_cast<int>(std::min<uint32_t>(due, PASS_MAX_MS));
   if (poll(fds, 3, wait) > 0) {
     // One count per pass, as the program's loop takes it: the descriptor stays readable
@@ -206,7 +184,7 @@ void osc_bridge_step() {
   osc_drops_report();
 }
 
-bool osc_bridge_stop_requested() { return g_stop != 0; }
+bool osc_bridge_stop_requested() { return stop_signal_requested(); }
 
 void osc_bridge_stop() {
   link_close();
@@ -220,9 +198,6 @@ void osc_bridge_stop() {
   osc_send_fn = nullptr;
   if (g_socket >= 0) close(g_socket);
   g_socket = -1;
-  for (int& fd : g_signal_pipe) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
+  stop_signal_close();
   console_line("stopped");
 }

@@ -1,17 +1,16 @@
 // tavro8-sim: a stand-in for the mixer's control service, for tests and for running the
 // program without a mixer. See sim_options.h for the command line, sim_console.h for the
 // commands it takes on standard input.
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/base/clock.h"
+#include "core/base/stop_signal.h"
 #include "core/base/usage_text.h"
 
 #include "sim/sim_config.h"
@@ -21,30 +20,6 @@
 #include "sim/sim_media.h"
 #include "sim/sim_net.h"
 #include "sim/sim_state.h"
-
-namespace {
-
-int g_signal_pipe[2] = {-1, -1};
-
-void on_stop_signal(int) {
-  const int saved = errno;
-  const char byte = 1;
-  (void)!write(g_signal_pipe[1], &byte, 1);
-  errno = saved;
-}
-
-bool install_signals() {
-  if (pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -59,14 +34,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavro8-sim: %s\n", error.c_str());
     return 2;
   }
-  if (!install_signals() || !sim_net_open()) return 1;
+  if (!stop_signal_install() || !sim_net_open()) return 1;
   sim_net_set_handler(sim_dispatch_frame);
   std::puts("ready");
 
   bool input_open = true;
   while (!sim.quit) {
     std::vector<pollfd> fds;
-    fds.push_back({g_signal_pipe[0], POLLIN, 0});
+    fds.push_back({stop_signal_fd(), POLLIN, 0});
     fds.push_back({input_open ? 0 : -1, POLLIN, 0});
     sim_net_add_pollfds(&fds);
     const int r = poll(fds.data(), fds.size(), sim_net_wait_ms(50));
