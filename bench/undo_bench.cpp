@@ -26,6 +26,7 @@
 #include "ui/pages/mixing/home.h"
 #include "ui/pages/mixing/input.h"
 #include "ui/shell/page.h"
+#include "ui/toolkit/label.h"
 #include "ui/widgets/channel_strip.h"
 
 namespace {

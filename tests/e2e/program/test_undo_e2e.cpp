@@ -99,6 +99,7 @@ TEST_F(UndoE2eTest, DragTypedValueAndResetAreUndoneAndRedoneOnTheStandIn) {
   undo();
   expect_sim_holds(gain2, default_value(gain2));
   EXPECT_EQ(toast_text(), "撤销: 通道3 均衡2 增益 5.7dB → 0.0dB");
+  session.run_for(200);  // the curve is worked out again every 100 ms; the toast stays 2 s
   EXPECT_TRUE(session.shot("undo_toast"));
   key(Qt::Key_Y, Qt::ControlModifier);
   expect_sim_holds(gain2, typed);
