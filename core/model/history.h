@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "core/model/param_ids.h"
@@ -13,10 +12,11 @@
 // as changed elsewhere.
 //
 // One step is what one gesture changed, each id with its value before and after:
-//  - between history_begin (a press of the pointer or of a key) and history_end (its
-//    release) every change joins one step, however long the hold: a drag, a "+" held
-//    down, one click on "复位" or "复制";
-//  - without a press held (wheel and encoder steps, the console's keys), a change joins
+//  - between history_begin (a press of the pointer, or a typed value about to be stored)
+//    and history_end (the release, once the widget has acted on it; the value stored)
+//    every change joins one step, however long the hold: a drag, a "+" held down, one
+//    click on "复位" or "复制", one typed value;
+//  - without a press held (wheel and encoder steps, keys, the console), a change joins
 //    the open step while the step's last change is less than HISTORY_IDLE_MS old, and
 //    opens a new step otherwise: a quick run of wheel steps is one step.
 // An id changed twice in a step keeps its first "before"; a step whose ids all ended
