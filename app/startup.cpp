@@ -15,6 +15,7 @@
 #include "assets/volume/builtin_images.h"
 #include "assets/volume/volume.h"
 #include "app/panel_wiring.h"
+#include "app/undo_keys.h"
 #include "core/base/app_state.h"
 #include "core/base/clock.h"
 #include "core/base/console.h"
@@ -239,6 +240,7 @@ int app_start(int argc, char** argv) {
   // The wheel is the panel's encoder 0: the fader layer, then the page shown.
   encoder_bridge_set_target(panel_encoder);
   install_encoder_bridge();
+  undo_keys_install();
   link_watchdog_start();
   return 0;
 }
@@ -265,6 +267,7 @@ void app_stop() {
   // handle kept past that points at nothing, and a second start would rely on it (a
   // wheel that no longer turns, a toast that never goes).
   encoder_bridge_remove();
+  undo_keys_remove();
   anim_delete_all();
   headphone_popup_reset();
   toast_hide();

@@ -147,6 +147,9 @@ std::string make_usage_text() {
   for (const UsageEntry& e : TAVRO8_OPTIONS) add_row(&s, "  ", spelled(e), 14, e.help);
   s += "\nEnvironment:\n";
   for (const UsageEntry& e : TAVRO8_ENVIRONMENT) add_row(&s, "  ", e.name, 19, e.help);
+  s += "\nKeys:\n";
+  add_row(&s, "  ", "Ctrl+Z", 19, "undo the last change made here (a drag, a typed value, RESET, a copy)");
+  add_row(&s, "  ", "Ctrl+Shift+Z", 19, "redo it (also Ctrl+Y)");
   s += "\nInstalled, the settings live in $XDG_CONFIG_HOME/tavro8/nativecfg.ini and the preset\n"
        "file in $XDG_CACHE_HOME/tavro8/; run from the build tree, in the working directory\n"
        "and $TMPDIR.\n";

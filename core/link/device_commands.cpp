@@ -5,6 +5,7 @@
 #include "core/base/ui_handlers.h"
 #include "core/link/link_out.h"
 #include "core/link/protocol.h"
+#include "core/model/history.h"
 #include "core/model/param_queue.h"
 
 void device_info_request() {
@@ -28,4 +29,8 @@ bool panel_lock_send(const char* password, bool lock) {
   return true;
 }
 
-void factory_reset_send() { param_send_now(PARAM_FACTORY_RESET, FACTORY_RESET_WORD); }
+void factory_reset_send() {
+  // The device goes back to its factory state: nothing done before can be undone.
+  history_clear();
+  param_send_now(PARAM_FACTORY_RESET, FACTORY_RESET_WORD);
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/model/history.h"
 #include "core/model/names.h"
 #include "core/model/param_store.h"
 
@@ -155,6 +156,9 @@ void param_request_range(ParamId first, ParamId last) {
 }
 
 void param_request_all() {
+  // The device's values replace the program's: what the operator did before is no
+  // longer there to undo.
+  history_clear();
   dump_complete = false;
   read_finish_armed = true;
   write_parking_clear();
@@ -183,6 +187,7 @@ bool param_ack_write(ParamId id, uint16_t value) {
 bool param_report_value(ParamId id, uint16_t value) {
   if (id > PARAM_LAST) return false;
   applying_remote = true;
+  if (param_store[id] != value) history_note_foreign(id);
   param_store[id] = value;
   param_indicator_update(id);
   queue_remove(&read_queue, id);

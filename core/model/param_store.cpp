@@ -4,6 +4,7 @@
 
 #include "core/base/app_state.h"
 #include "core/base/ui_handlers.h"
+#include "core/model/history.h"
 #include "core/model/link_groups.h"
 #include "core/model/param_descriptor.h"
 #include "core/model/param_queue.h"
@@ -30,9 +31,8 @@ void param_indicator_update(ParamId id) {
 namespace {
 
 void store_and_queue(ParamId id, uint16_t value) {
-  param_store[id] = value;
-  param_indicator_update(id);
-  write_queue_add(id);
+  history_record(id, param_store[id], value);
+  param_write(id, value);
 }
 
 // First id and slot count of a strip kind.
@@ -134,6 +134,13 @@ void param_set(ParamId id, uint16_t value) {
     const ParamId twin = static_cast<ParamId>((channel == 8 ? 644 : 702) + param_slot(id));
     store_and_queue(twin, value);
   }
+}
+
+void param_write(ParamId id, uint16_t value) {
+  if (id > PARAM_LAST) return;
+  param_store[id] = value;
+  param_indicator_update(id);
+  write_queue_add(id);
 }
 
 ParamId param_partner(ParamId id) {

@@ -25,6 +25,9 @@ void param_store_load(const uint16_t* values);
 // Stores a value and queues it for the device; input channels 8 and 9 also write the
 // same slot of their hidden twins (the records of channels 10 and 11).
 void param_set(ParamId id, uint16_t value);
+// Stores one id and queues it, and nothing else: no twin, no propagation, no history (undo
+// and redo put back each id a change reached, one by one).
+void param_write(ParamId id, uint16_t value);
 // The id that always carries the same raw value as `id`, or PARAM_NONE.
 ParamId param_partner(ParamId id);
 // Store with propagation (partner, stereo left/right clearing, link group, DCA), without

@@ -2,6 +2,7 @@
 
 #include "core/base/ui_handlers.h"
 #include "core/link/link_watchdog.h"
+#include "core/model/history.h"
 #include "core/model/param_descriptor.h"
 #include "core/model/param_ids.h"
 #include "core/model/param_queue.h"
@@ -20,6 +21,7 @@ void begin() {
   if (!copy_in_progress) g_drops_at_start = write_drops;
   copy_in_progress = true;
   copy_failed = false;
+  history_name("复制");
 }
 
 constexpr int FADER_TYPE = 14;

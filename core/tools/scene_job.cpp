@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/link/scene_transfer.h"
+#include "core/model/history.h"
 
 SceneJob scene_job{};
 
@@ -99,6 +100,8 @@ bool scene_import_begin(int n, const SceneContents& contents, uint32_t now_ms) {
   std::memcpy(t.values, contents.values, sizeof t.values);
   std::memcpy(t.texts, contents.texts, sizeof t.texts);
   std::memcpy(t.name, contents.name, sizeof t.name);
+  // A scene brought in replaces state the steps so far were taken on.
+  history_clear();
   begin(SCENE_IMPORT, n, now_ms);
   return true;
 }

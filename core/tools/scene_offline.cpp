@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/model/history.h"
 #include "core/model/names.h"
 #include "core/model/param_queue.h"
 #include "core/model/param_store.h"
@@ -14,6 +15,7 @@ void scene_offline_contents(int mode, SceneContents* out) {
 }
 
 void scene_offline_apply(int mode, const SceneContents& scene) {
+  history_clear();
   for (ParamId id = 0; id < PARAM_COUNT; ++id)
     if (!param_is_meter(id)) param_store[id] = scene.values[id];
   for (int k = 0; k < SCENE_TEXTS; ++k) strip_name_store(k, scene.texts[k]);

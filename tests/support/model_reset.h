@@ -2,6 +2,7 @@
 #include "core/base/app_state.h"
 #include "core/base/ui_handlers.h"
 #include "core/model/defaults.h"
+#include "core/model/history.h"
 #include "core/model/link_groups.h"
 #include "core/model/names.h"
 #include "core/model/param_queue.h"
@@ -24,4 +25,6 @@ inline void model_reset() {
   const int none[STRIP_COUNT] = {};
   link_table_build(none, STRIP_COUNT);
   ui_handlers = {};
+  history_clear();
+  history_end();
 }

@@ -4,6 +4,7 @@
 
 #include "core/link/link_hooks.h"
 #include "core/model/defaults.h"
+#include "core/model/history.h"
 #include "core/model/param_descriptor.h"
 #include "core/model/param_store.h"
 #include "core/model/param_types.h"
@@ -35,6 +36,7 @@ void on_back(Event*) {
 
 void on_reset(Event* e) {
   const EqControls* eq = static_cast<EqControls*>(e->user_data);
+  history_name("复位");
   for (int offset = 0; offset < eq->reset_slots; ++offset) {
     const ParamId id = static_cast<ParamId>(eq->first + offset);
     param_apply(id, default_value(id));
@@ -43,6 +45,7 @@ void on_reset(Event* e) {
 
 void on_bypass(Event* e) {
   const EqControls* eq = static_cast<EqControls*>(e->user_data);
+  history_name("直通");
   param_set_linked(eq->first, eq->bypass->checked() ? 0 : 1);
 }
 

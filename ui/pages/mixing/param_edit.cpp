@@ -1,5 +1,6 @@
 #include "ui/pages/mixing/param_edit.h"
 
+#include "core/model/history.h"
 #include "core/model/param_store.h"
 #include "core/model/value_format.h"
 #include "core/model/value_parse.h"
@@ -12,7 +13,10 @@ namespace {
 
 void on_commit(QWidget*, uint16_t id, uint8_t code, void*, const char* text) {
   const ParamId param = static_cast<ParamId>(id);
+  // A typed value is a step of its own, whatever press or key brought the commit.
+  history_begin();
   param_apply(param, parse_value(text, param, code));
+  history_end();
 }
 
 void on_icon(QWidget* target, uint16_t id, uint16_t flags, void*) {
