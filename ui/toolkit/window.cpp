@@ -9,6 +9,11 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <cmath>
 
 // Qt's global scale factor (what QT_SCALE_FACTOR sets) has no public setter that works
 // once the application exists, and the screen must be known to choose the scale.
@@ -21,6 +26,9 @@
 
 namespace {
 
+void window_fit();
+
+// The window: black, the colour of the bars around the screen when its proportions differ.
 class MainWindow : public QWidget {
  public:
   MainWindow() {
@@ -36,6 +44,7 @@ class MainWindow : public QWidget {
     quit_requested = true;
     event->accept();
   }
+  void resizeEvent(QResizeEvent*) override { window_fit(); }
 };
 
 // Feeds the encoder and the keypad from events anywhere in the main window. The wheel
@@ -61,8 +70,11 @@ class InputFilter : public QObject {
       }
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
-        const uint32_t vk = window_virtual_key(static_cast<QKeyEvent*>(event)->key());
+        auto* key = static_cast<QKeyEvent*>(event);
+        const uint32_t vk = window_virtual_key(key->key());
         if (vk) keypad_record(vk, event->type() == QEvent::KeyPress);
+        if (event->type() == QEvent::KeyPress && window_key_handler)
+          return window_key_handler(key->key(), static_cast<int>(key->modifiers()), key->isAutoRepeat());
         return false;
       }
       default:
@@ -72,8 +84,90 @@ class InputFilter : public QObject {
 };
 
 MainWindow* g_window = nullptr;
+QWidget* g_screen = nullptr;  // the width x height surface, centred in the window
+QSize g_client;
 InputFilter* g_filter = nullptr;
 double g_scale = 1.0;
+double g_global = 1.0;  // Qt's global factor as we set it (QT_SCALE_FACTOR included)
+// What window_scale_apply chose, before any window: a window that goes leaves it so.
+double g_applied_scale = 1.0;
+double g_applied_global = 1.0;
+bool g_fitting = false;
+bool g_remember = false;
+QtMessageHandler g_previous_handler = nullptr;
+
+// Qt says its global factor is meant to be set before the first window; it re-derives
+// every window's geometry and pixel ratio from it all the same, which is what a live
+// change needs. Only that one warning is dropped.
+void quiet_factor_warning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QHighDpiScaling::setFactor: Should only be called"))) return;
+  if (g_previous_handler) g_previous_handler(type, context, message);
+}
+
+void global_factor_set(double factor) {
+  if (factor == g_global) return;
+  static bool quiet = false;
+  if (!quiet && !QGuiApplication::allWindows().isEmpty()) {
+    g_previous_handler = qInstallMessageHandler(quiet_factor_warning);
+    quiet = true;
+  }
+  QHighDpiScaling::setGlobalFactor(factor);
+  g_global = factor;
+}
+
+QSize native_size() {
+  QWindow* handle = g_window->windowHandle();
+  if (handle && handle->handle()) return handle->handle()->geometry().size();
+  return g_window->size() * g_window->devicePixelRatioF();
+}
+
+// The screen fills the window as far as its proportions allow: the scale follows the
+// window's size in device pixels (Qt's factor, so text and pictures are drawn at that size,
+// not stretched), the screen sits centred with bars around it.
+void window_fit() {
+  if (!g_window || !g_screen || g_fitting) return;
+  const QSize native = native_size();
+  const Letterbox box = screen_letterbox(native.width(), native.height(), g_client.width(), g_client.height());
+  const double ratio = g_window->devicePixelRatioF();
+  // A window shrunk to almost nothing (minimised, or on its way) keeps its scale.
+  if (native.width() >= WINDOW_FIT_MIN && native.height() >= WINDOW_FIT_MIN && std::abs(box.scale / ratio - 1) > 1e-4) {
+    g_fitting = true;
+    const double change = box.scale / ratio;
+    g_scale *= change;
+    global_factor_set(g_global * change);
+    // The window's logical size and pixel ratio follow from the new factor at once.
+    QWindow* handle = g_window->windowHandle();
+    if (handle && handle->handle())
+      QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+          handle, handle->handle()->geometry());
+    g_fitting = false;
+  }
+  g_screen->move((g_window->width() - g_client.width()) / 2, (g_window->height() - g_client.height()) / 2);
+}
+
+void placement_store() {
+  if (!g_window) return;
+  WindowPlacement p;
+  const Qt::WindowStates states = g_window->windowState();
+  p.state = states & Qt::WindowFullScreen ? WINDOW_FULL_SCREEN
+            : states & Qt::WindowMaximized ? WINDOW_MAXIMISED
+                                           : WINDOW_NORMAL;
+  const double ratio = g_window->devicePixelRatioF();
+  QRect native;
+  QWindow* handle = g_window->windowHandle();
+  if (p.state == WINDOW_NORMAL && handle && handle->handle()) {
+    native = handle->handle()->geometry();
+  } else {
+    const QRect normal = g_window->normalGeometry();
+    native = QRect(std::lround(normal.x() * ratio), std::lround(normal.y() * ratio),
+                   std::lround(normal.width() * ratio), std::lround(normal.height() * ratio));
+  }
+  p.x = native.x();
+  p.y = native.y();
+  p.width = native.width();
+  p.height = native.height();
+  settings_set_window(p);
+}
 
 }  // namespace
 
@@ -89,8 +183,12 @@ double window_scale_apply(double requested, int width, int height) {
   bool given = false;
   const double qt_factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
   const double base = (given && qt_factor > 0) ? qt_factor : 1.0;
-  if (scale != g_scale) QHighDpiScaling::setGlobalFactor(base * scale);
-  g_scale = scale;
+  if (scale != g_scale || base * scale != g_global) {
+    QHighDpiScaling::setGlobalFactor(base * scale);
+    g_global = base * scale;
+  }
+  g_scale = g_applied_scale = scale;
+  g_applied_global = g_global;
   return scale;
 }
 
@@ -105,7 +203,11 @@ QRect window_centred(QRect screen, QSize frame) {
                screen.y() + (screen.height() - frame.height()) / 2, frame.width(), frame.height());
 }
 
-bool window_create(int width, int height) {
+double window_scale_to_fit(int window_width, int window_height, int width, int height) {
+  return screen_letterbox(window_width, window_height, width, height).scale;
+}
+
+bool window_create(int width, int height, const WindowPlacement* placement, bool placement_size) {
   if (g_window) return true;
   if (!qApp) return false;
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -115,28 +217,62 @@ bool window_create(int width, int height) {
   QGuiApplication::setDesktopFileName(QStringLiteral("tavro8"));
   g_window = new MainWindow;
   g_window->setWindowIcon(window_icon());
-  g_window->resize(width, height);
+  g_client = QSize(width, height);
+  g_screen = new QWidget(g_window);
+  g_screen->setFixedSize(g_client);
+  QSize size(width, height);
+  if (placement && placement_size)
+    size = QSize(std::lround(placement->width / g_global), std::lround(placement->height / g_global));
+  g_window->resize(size);
   g_filter = new InputFilter;
   qApp->installEventFilter(g_filter);
 
-  if (window_should_maximise(screen->geometry().size(), QSize(width, height))) {
+  if (placement) {
+    const QPoint at(std::lround(placement->x / g_global), std::lround(placement->y / g_global));
+    // A place on a screen no longer there: centred on the primary one instead.
+    const bool visible = QGuiApplication::screenAt(QRect(at, size).center()) != nullptr;
+    g_window->move(visible ? at : window_centred(screen->availableGeometry(), size).topLeft());
+    if (placement->state == WINDOW_FULL_SCREEN) g_window->showFullScreen();
+    else if (placement->state == WINDOW_MAXIMISED) g_window->showMaximized();
+    else g_window->show();
+  } else if (window_should_maximise(screen->geometry().size(), size)) {
     g_window->showMaximized();
   } else {
-    g_window->move(window_centred(screen->availableGeometry(), QSize(width, height)).topLeft());
+    g_window->move(window_centred(screen->availableGeometry(), size).topLeft());
     g_window->show();
   }
+  window_fit();
   return true;
 }
 
+void window_set_remembering(bool on) { g_remember = on; }
+
 void window_destroy() {
+  if (g_remember) placement_store();
   delete g_filter;
   g_filter = nullptr;
   delete g_window;
   g_window = nullptr;
+  g_screen = nullptr;
+  // The next window (a test's, a program started again) starts from the chosen scale.
+  global_factor_set(g_applied_global);
+  g_scale = g_applied_scale;
 }
 
+bool (*window_key_handler)(int qt_key, int qt_modifiers, bool auto_repeat) = nullptr;
+
+void window_set_full_screen(bool on) {
+  if (!g_window || on == window_full_screen()) return;
+  // The maximised bit stays in the state, so leaving full screen restores it.
+  g_window->setWindowState(g_window->windowState() ^ Qt::WindowFullScreen);
+}
+
+bool window_full_screen() { return g_window && (g_window->windowState() & Qt::WindowFullScreen); }
+
 QWidget* window_main() { return g_window; }
-QWidget* window_screen() { return g_window; }
+QWidget* window_screen() { return g_screen; }
+
+QPoint window_screen_offset() { return g_screen ? g_screen->pos() : QPoint(); }
 
 void window_set_title(const char* title) {
   if (g_window) g_window->setWindowTitle(QString::fromUtf8(title));
