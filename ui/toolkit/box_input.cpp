@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "ui/toolkit/obj.h"
 #include "ui/toolkit/pressable.h"
+#include "ui/toolkit/window.h"
 
 // A box under the pointer: its Pressable turns presses into the click family, with the
 // box's own state changes first; presses on a box that takes no input go on to what lies
@@ -64,7 +66,11 @@ bool Box::forward_mouse(QMouseEvent* event) {
   }
   const QPoint global = event->globalPosition().toPoint();
   const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-  if (press) forward_target_ = obj_hit_test(window(), global, this);
+  // Within the program's screen when on it: drawn scaled into a smaller window, the screen
+  // reaches beyond the window's own rectangle.
+  QWidget* root = window();
+  if (QWidget* screen = window_screen(); screen && screen->isAncestorOf(this)) root = screen;
+  if (press) forward_target_ = obj_hit_test(root, global, this);
   QWidget* target = forward_target_;
   if (!target) {
     event->ignore();

@@ -22,6 +22,9 @@ QWidget* window_main();
 QWidget* window_screen();
 // Where the screen sits in the window (logical pixels); (0, 0) when they have one shape.
 QPoint window_screen_offset();
+// Whether the window is smaller than the screen: then the screen is drawn scaled down into
+// it and pointer events are mapped onto the screen (window_screen_offset is (0, 0)).
+bool window_mirrored();
 // The scale at which width x height fills a window of window_width x window_height pixels.
 double window_scale_to_fit(int window_width, int window_height, int width, int height);
 // Windows smaller than this (device pixels, either side) keep the scale they have.
