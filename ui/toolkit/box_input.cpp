@@ -5,7 +5,6 @@
 
 #include "ui/toolkit/obj.h"
 #include "ui/toolkit/pressable.h"
-#include "ui/toolkit/window.h"
 
 // A box under the pointer: its Pressable turns presses into the click family, with the
 // box's own state changes first; presses on a box that takes no input go on to what lies
@@ -68,9 +67,7 @@ bool Box::forward_mouse(QMouseEvent* event) {
   const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   // Within the program's screen when on it: drawn scaled into a smaller window, the screen
   // reaches beyond the window's own rectangle.
-  QWidget* root = window();
-  if (QWidget* screen = window_screen(); screen && screen->isAncestorOf(this)) root = screen;
-  if (press) forward_target_ = obj_hit_test(root, global, this);
+  if (press) forward_target_ = obj_hit_test(obj_hit_root(this), global, this);
   QWidget* target = forward_target_;
   if (!target) {
     event->ignore();

@@ -192,10 +192,18 @@ void mirror_set(bool on, double scale, QPointF origin) {
   }
 }
 
+// The window's size in device pixels: the platform's own figure, unless the widget was
+// resized and the platform has not reported it yet (then the widget's size at its ratio).
 QSize native_size() {
+  const double ratio = g_window->devicePixelRatioF();
+  const QSize from_widget(std::lround(g_window->width() * ratio), std::lround(g_window->height() * ratio));
   QWindow* handle = g_window->windowHandle();
-  if (handle && handle->handle()) return handle->handle()->geometry().size();
-  return g_window->size() * g_window->devicePixelRatioF();
+  if (!handle || !handle->handle()) return from_widget;
+  const QSize platform = handle->handle()->geometry().size();
+  const int slack = static_cast<int>(std::ceil(ratio)) + 1;
+  const bool agree = std::abs(platform.width() - from_widget.width()) <= slack &&
+                     std::abs(platform.height() - from_widget.height()) <= slack;
+  return agree ? platform : from_widget;
 }
 
 // The screen fills the window as far as its proportions allow: the scale follows the
@@ -311,6 +319,7 @@ bool window_create(int width, int height, const WindowPlacement* placement, bool
   g_client = QSize(width, height);
   g_screen = new QWidget(g_window);
   g_screen->setFixedSize(g_client);
+  obj_mark_hit_root(g_screen);
   QSize size(width, height);
   if (placement && placement_size)
     size = QSize(std::lround(placement->width / g_global), std::lround(placement->height / g_global));
