@@ -124,8 +124,11 @@ bool modal_open() {
   return false;
 }
 
+// The application's focus, else the window's own focus child: an inactive window (another
+// program in front, or no window manager at all) still types into its text box.
 bool typing() {
   const QWidget* focus = QApplication::focusWidget();
+  if (!focus && window_main()) focus = window_main()->focusWidget();
   return qobject_cast<const QLineEdit*>(focus) && focus->isVisible();
 }
 

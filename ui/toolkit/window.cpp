@@ -75,6 +75,15 @@ class InputFilter : public QObject {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // A key its widget left alone climbs to the widget's parents: it was seen already
+        // (the text box takes Escape, closes, and lets it go on: it must not close the
+        // dialog behind it as well).
+        const bool climbing = key == last_key_ && key->timestamp() == last_key_time_ && last_key_receiver_ &&
+                              widget != last_key_receiver_ && widget->isAncestorOf(last_key_receiver_);
+        last_key_ = key;
+        last_key_time_ = key->timestamp();
+        last_key_receiver_ = widget;
+        if (climbing) return false;
         const uint32_t vk = window_virtual_key(key->key());
         if (vk) keypad_record(vk, event->type() == QEvent::KeyPress);
         if (event->type() == QEvent::KeyPress && window_key_handler)
@@ -85,6 +94,11 @@ class InputFilter : public QObject {
         return false;
     }
   }
+
+ private:
+  const QKeyEvent* last_key_ = nullptr;
+  quint64 last_key_time_ = 0;
+  QPointer<QWidget> last_key_receiver_;
 };
 
 MainWindow* g_window = nullptr;

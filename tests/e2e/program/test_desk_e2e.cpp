@@ -111,7 +111,9 @@ TEST_F(DeskE2eTest, AWideWindowFitsTheScreenBetweenBarsAndAClickLandsOnWhatIsDra
   EXPECT_EQ(window_main()->size(), QSize(1280, 800));
   EXPECT_EQ(window_screen_offset(), QPoint(0, 0));
   // Wider again, and larger than the screen: Qt's own scale, bars at the sides.
+  took.restart();
   resize_native(QSize(2400, 1200));
+  std::printf("resize to 2400 x 1200 took %lld ms\n", static_cast<long long>(took.elapsed()));
   session.step();
   EXPECT_DOUBLE_EQ(window_scale(), 1.5);
   EXPECT_EQ(window_main()->size(), QSize(1600, 800));
