@@ -86,6 +86,9 @@ TEST_F(DeskE2eTest, AWideWindowFitsTheScreenBetweenBarsAndAClickLandsOnWhatIsDra
   EXPECT_EQ(session.screen()->size(), QSize(1280, 800)) << "the layout stays the logical one";
 
   session.run_for(300);
+  took.restart();
+  for (int i = 0; i < 10; ++i) window_main()->grab();
+  std::printf("one picture of the scaled-down screen took %.1f ms\n", took.elapsed() / 10.0);
   const QImage picture = window_main()->grab().toImage();
   EXPECT_EQ(picture.size(), QSize(1600, 700)) << "drawn at the window's pixels, not stretched";
   ASSERT_TRUE(picture.save(QString(TAVRO8_SHOTS_DIR) + "/window_resized.png"));
