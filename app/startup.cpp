@@ -38,6 +38,7 @@
 #include "core/link/panel_lock.h"
 #include "core/link/transport.h"
 #include "core/tools/channel_copy.h"
+#include "core/tools/device_choice.h"
 #include "core/model/defaults.h"
 #include "core/model/names.h"
 #include "core/model/param_store.h"
@@ -57,6 +58,7 @@
 #include "ui/shell/connection_ui.h"
 #include "ui/shell/device_list.h"
 #include "ui/shell/headphone_popup.h"
+#include "ui/shell/key_commands.h"
 #include "ui/shell/main_screen.h"
 #include "ui/shell/page.h"
 #include "ui/shell/toast.h"
@@ -219,8 +221,16 @@ int app_start(int argc, char** argv) {
   // keep the decimal point whatever language the desktop uses.
   std::setlocale(LC_NUMERIC, "C");
 
-  window_scale_apply(env_config.scale, SCREEN_WIDTH, SCREEN_HEIGHT);
-  if (!window_create(SCREEN_WIDTH, SCREEN_HEIGHT)) return -1;
+  // The window opens where it was left, at its size then unless TAVRO8_SCALE gives one.
+  WindowPlacement placement;
+  const bool placed = settings_get_window(&placement);
+  const bool placed_size = placed && env_config.scale <= 0;
+  const double scale = placed_size
+                           ? window_scale_to_fit(placement.width, placement.height, SCREEN_WIDTH, SCREEN_HEIGHT)
+                           : env_config.scale;
+  window_scale_apply(scale, SCREEN_WIDTH, SCREEN_HEIGHT);
+  window_set_remembering(true);
+  if (!window_create(SCREEN_WIDTH, SCREEN_HEIGHT, placed ? &placement : nullptr, placed_size)) return -1;
   window_set_title("TAVRO8");
   // From here on an interrupt or a termination request closes the program like its window.
   std::signal(SIGINT, on_stop_signal);
@@ -236,11 +246,15 @@ int app_start(int argc, char** argv) {
   // The device list opens at every start, unless a device named in the environment is
   // connected as if chosen in it (opening the list would drop that device again).
   if (env_config.device_address) device_connect(env_config.device_address);
-  else device_list_open();
+  else device_list_open_at_start(device_choice_reconnect_at_start(env_config.reconnect));
   // The wheel is the panel's encoder 0: the fader layer, then the page shown.
   encoder_bridge_set_target(panel_encoder);
   install_encoder_bridge();
   undo_keys_install();
+  // The keyboard steps through the same bridge.
+  key_command_handlers.undo = undo_key_undo;
+  key_command_handlers.redo = undo_key_redo;
+  key_commands_install();
   link_watchdog_start();
   return 0;
 }

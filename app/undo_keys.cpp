@@ -1,8 +1,6 @@
 #include "app/undo_keys.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <string>
@@ -40,16 +38,6 @@ void run(bool undo) {
 
 bool shown(const QWidget* w) { return w && w->isVisible(); }
 
-enum class KeyAction { NONE, UNDO, REDO };
-
-KeyAction key_action(const QKeyEvent* key) {
-  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-  if (key->key() == Qt::Key_Z && mods == Qt::ControlModifier) return KeyAction::UNDO;
-  if (key->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) return KeyAction::REDO;
-  if (key->key() == Qt::Key_Y && mods == Qt::ControlModifier) return KeyAction::REDO;
-  return KeyAction::NONE;
-}
-
 // The release is seen before the widget acts on it (a click acts at the release): the
 // gesture ends once the event has been handled, through this event posted to the filter.
 struct GestureEndEvent : QEvent {
@@ -86,13 +74,6 @@ class UndoFilter : public QObject {
           QCoreApplication::postEvent(this, new GestureEndEvent(presses_));
         }
         return false;
-      case QEvent::KeyPress: {
-        const KeyAction action = key_action(static_cast<QKeyEvent*>(event));
-        // A text box being typed in undoes its own typing.
-        if (action == KeyAction::NONE || qobject_cast<QLineEdit*>(widget)) return false;
-        run(action == KeyAction::UNDO);
-        return true;  // taken: the parents must not see it again
-      }
       default:
         return false;
     }

@@ -39,9 +39,11 @@ void encoder_bridge_remove() {
   g_pressed = false;
 }
 
-void encoder_bridge_poll() {
-  const int steps = encoder_read();
-  if (!g_target) return;
-  for (int i = 0; i < -steps; ++i) g_target(0, +1);
-  for (int i = 0; i < steps; ++i) g_target(0, -1);
+void encoder_bridge_poll() { encoder_bridge_turn(-encoder_read()); }
+
+bool encoder_bridge_turn(int detents) {
+  if (!g_target) return false;
+  for (int i = 0; i < detents; ++i) g_target(0, +1);
+  for (int i = 0; i < -detents; ++i) g_target(0, -1);
+  return true;
 }

@@ -21,3 +21,6 @@ void install_encoder_bridge();
 void encoder_bridge_remove();
 // One read of the encoder, forwarded to the target.
 void encoder_bridge_poll();
+// Turns the encoder by `detents` at once, as that many wheel notches (positive: up, the
+// target's +1 steps); the keyboard steps values through it. False without a target.
+bool encoder_bridge_turn(int detents);

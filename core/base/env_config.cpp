@@ -86,6 +86,15 @@ bool env_config_parse(EnvLookup lookup, EnvConfig* config, std::string* error) {
     result.scale = scale;
   }
 
+  if (const char* value = lookup_value(lookup, "TAVRO8_RECONNECT")) {
+    const std::string v = trim(value);
+    if (v != "0" && v != "1") {
+      *error = std::string("TAVRO8_RECONNECT='") + value + "' is not 0 or 1";
+      return false;
+    }
+    result.reconnect = v == "1" ? 1 : 0;
+  }
+
   *config = result;
   return true;
 }

@@ -11,6 +11,8 @@
 //   TAVRO8_DEVICE     IPv4 address connected at start as if chosen in the device list
 //   TAVRO8_SCALE      factor by which the whole screen is drawn larger (0.5 .. 4; default:
 //                     chosen from the primary screen's size)
+//   TAVRO8_RECONNECT  1: connect at start to the mixer used last when the search finds it
+//                     (0: do not, whatever the settings say)
 // An empty variable counts as unset.
 
 enum TransportKind : uint8_t {
@@ -29,6 +31,7 @@ struct EnvConfig {
   std::vector<uint32_t> scan_addresses;  // host byte order; empty: use the local networks
   uint32_t device_address = 0;           // host byte order; 0: none
   double scale = 0;                      // 0: chosen from the screen
+  int reconnect = -1;                    // TAVRO8_RECONNECT: 1 / 0; -1 unset (the settings decide)
 };
 
 // Looks a variable up; returns nullptr when unset.

@@ -32,6 +32,9 @@ enum : uint32_t {
   VK_RIGHT = 39,
   VK_DOWN = 40,
   VK_DELETE = 46,
+  VK_TAB = 9,
+  VK_F1 = 0x70,
+  VK_F11 = 0x7A,
 };
 
 // Maps a virtual key to the keypad's key code; keys without an entry pass unchanged.

@@ -45,6 +45,9 @@ constexpr UsageEntry TAVRO8_ENVIRONMENT[] = {
      "sets `127.0.0.2`, where it starts the stand-in, so nothing is broadcast."},
     {"TAVRO8_DEVICE", "", "IPv4 address of a mixer to connect to at start",
      "IPv4 address of a mixer to connect to at start, as if chosen in the device list."},
+    {"TAVRO8_RECONNECT", "", "1: connect at start to the mixer used last, when found",
+     "`1`: at start, connect to the mixer used last (remembered by name and address) when the device search finds "
+     "it; the device list opens as usual when it does not. `0`: do not, whatever the system page's option says."},
     {"TAVRO8_SCENE_FILE", "", "path taken instead of showing the scene file dialogs",
      "For tests and scripts: the scene file dialogs are not shown and this path is taken as the chosen file "
      "(set but empty: the dialog counts as cancelled)."},
@@ -54,6 +57,27 @@ constexpr UsageEntry TAVRO8_ENVIRONMENT[] = {
      "Draws the whole 1280 x 800 surface larger by this factor (0.5 to 4, such as `1.5` or `2`) for "
      "high-resolution screens. Without it the program takes the largest of 1, 1.25, 1.5, 1.75 and 2 at which "
      "the window (with 8 x 40 pixels left for its frame) still fits the primary screen's available area."},
+};
+
+// tavro8's keys (core/base/key_map.cpp binds them; F1 lists them in the window).
+constexpr UsageEntry TAVRO8_KEYS[] = {
+    {"Up, Down", "", "step the selected value by one detent",
+     "Steps the selected value one detent up or down, as one turn of the encoder (the mouse wheel) does."},
+    {"Page Up, Page Down", "", "step the selected value by ten detents",
+     "Steps the selected value ten detents at once."},
+    {"Tab, Shift+Tab", "", "select the next or previous control",
+     "Selects the next or previous control of the page (of its open popup, if any), as a click on it does."},
+    {"Left, Right", "", "previous or next channel on a channel page",
+     "On an input, output or effect page: the previous or next strip of the same kind."},
+    {"Esc", "", "close the open popup, list or dialog, else go back",
+     "Closes the open popup, option list or dialog (the device list goes on without a device, as `Demo`); with "
+     "none open, does what the page's back button does."},
+    {"Ctrl+1 ... Ctrl+5", "", "open the top bar's pages",
+     "Open the top bar's pages in its order: home, fader layer, aux outputs, media, settings."},
+    {"Ctrl+Z", "", "undo", "Undoes the last change made at this surface."},
+    {"Ctrl+Shift+Z, Ctrl+Y", "", "redo", "Makes the undone change again."},
+    {"F1", "", "show the keys", "Shows these keys over the screen, in the language in force."},
+    {"F11", "", "full screen on or off", "Switches full screen on or off."},
 };
 
 // tavro8-sim.
@@ -117,7 +141,7 @@ constexpr UsageEntry OSC_OPTIONS[] = {
      "Prints the version (`tavro8-osc v1.0.YY.MMDD`, from the build date) and ends with status 0.", true},
 };
 
-const ProgramUsage TAVRO8{"tavro8", TAVRO8_OPTIONS, TAVRO8_ENVIRONMENT};
+const ProgramUsage TAVRO8{"tavro8", TAVRO8_OPTIONS, TAVRO8_ENVIRONMENT, TAVRO8_KEYS};
 const ProgramUsage OSC{"tavro8-osc", OSC_OPTIONS, {}};
 const ProgramUsage SIM{"tavro8-sim", SIM_OPTIONS, {}};
 const ProgramUsage SCENE{"tavro8-scene", SCENE_COMMANDS, {}};
@@ -147,9 +171,8 @@ std::string make_usage_text() {
   for (const UsageEntry& e : TAVRO8_OPTIONS) add_row(&s, "  ", spelled(e), 14, e.help);
   s += "\nEnvironment:\n";
   for (const UsageEntry& e : TAVRO8_ENVIRONMENT) add_row(&s, "  ", e.name, 19, e.help);
-  s += "\nKeys:\n";
-  add_row(&s, "  ", "Ctrl+Z", 19, "undo the last change made here (a drag, a typed value, RESET, a copy)");
-  add_row(&s, "  ", "Ctrl+Shift+Z", 19, "redo it (also Ctrl+Y)");
+  s += "\nKeys (where no text entry has the focus):\n";
+  for (const UsageEntry& e : TAVRO8_KEYS) add_row(&s, "  ", e.name, 23, e.help);
   s += "\nInstalled, the settings live in $XDG_CONFIG_HOME/tavro8/nativecfg.ini and the preset\n"
        "file in $XDG_CACHE_HOME/tavro8/; run from the build tree, in the working directory\n"
        "and $TMPDIR.\n";

@@ -20,6 +20,7 @@ struct ProgramUsage {
   const char* program;
   std::span<const UsageEntry> options;
   std::span<const UsageEntry> environment;
+  std::span<const UsageEntry> keys = {};  // the keyboard of a program with a window
 };
 
 const ProgramUsage& usage_tavro8();

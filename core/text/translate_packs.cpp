@@ -234,6 +234,24 @@ const TrPair TABLE_EN[] = {
     {"监听开关", "solo"},
     {"成员", "members"},
     {"耳机音量", "phones level"},
+    // The key overlay (F1).
+    {"按键", "Keys"},
+    {"选中的数值加一步", "Selected value one step up"},
+    {"选中的数值减一步", "Selected value one step down"},
+    {"选中的数值加十步", "Selected value ten steps up"},
+    {"选中的数值减十步", "Selected value ten steps down"},
+    {"选择下一个控件", "Select the next control"},
+    {"选择上一个控件", "Select the previous control"},
+    {"上一个通道", "Previous channel"},
+    {"下一个通道", "Next channel"},
+    {"关闭弹窗或返回", "Close the popup, or go back"},
+    {"撤销上一步操作", "Undo"},
+    {"重做上一步操作", "Redo"},
+    {"显示按键说明", "Show these keys"},
+    {"全屏", "Full screen"},
+    // The device list's mark of the mixer used last, and the system page's option.
+    {"上次使用", "last used"},
+    {"启动时连接上次使用的调音台", "Connect to the last mixer at start"},
     {nullptr, nullptr},
 };
 

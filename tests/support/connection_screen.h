@@ -1,5 +1,11 @@
 #pragma once
 #include <QPointer>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/base/settings_file.h"
 
 #include "core/base/ui_handlers.h"
 #include "core/link/connection.h"
@@ -20,6 +26,11 @@ class ConnectionScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
+    // A device connected from the list is remembered in the settings file: one of the test's own.
+    settings_path_ = (std::filesystem::temp_directory_path() /
+                      ("tavro8_connection_" + std::to_string(getpid()) + ".ini")).string();
+    std::filesystem::remove(settings_path_);
+    settings_file_path = settings_path_.c_str();
     ASSERT_TRUE(overlay_create(screen));
     connection_ui_install(screen);
     link_state_reset();
@@ -29,7 +40,10 @@ class ConnectionScreenTest : public ScreenTest {
     ui_handlers = UiHandlers{};
     link_state_reset();
     ScreenTest::TearDown();
+    settings_file_path = "./nativecfg.ini";
+    std::filesystem::remove(settings_path_);
   }
+  std::string settings_path_;
   static void link_state_reset() {
     device_address = 0;
     link_online = false;

@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "core/base/clock.h"
 #include "core/model/param_queue.h"
+#include "core/base/ini_file.h"
 #include "core/base/settings_file.h"
 #include "ui/toolkit/obj.h"
 #include "ui/toolkit/window.h"
@@ -85,13 +86,19 @@ bool ProgramSession::start(const ProgramOptions& options) {
   }
   set_env("TMPDIR", scratch_);
   set_env("TAVRO8_SCAN", STAND_IN_ADDRESS);
-  for (const char* name : {"TAVRO8_DEVICE", "TAVRO8_TRANSPORT", "TAVRO8_SERIAL"}) set_env(name, "");
+  for (const char* name : {"TAVRO8_DEVICE", "TAVRO8_TRANSPORT", "TAVRO8_SERIAL", "TAVRO8_RECONNECT"}) set_env(name, "");
   // Pictures and pointer positions at the logical size unless a test asks for a scale.
   set_env("TAVRO8_SCALE", "1");
   for (const auto& [name, value] : options.env) set_env(name, value);
   if (options.language && !settings_set_language(options.language)) {
     error_ = "cannot write the settings file";
     return false;
+  }
+  for (const std::vector<std::string>& e : options.settings) {
+    if (e.size() != 3 || !ini_write(settings_file_path, e[0].c_str(), e[1].c_str(), e[2].c_str())) {
+      error_ = "cannot write the settings file";
+      return false;
+    }
   }
 
   console_ = std::make_unique<ConsoleCapture>();
@@ -218,14 +225,16 @@ bool ProgramSession::sim_command(const std::string& line) {
 
 QWidget* ProgramSession::screen() const { return window_screen(); }
 
+// Screen coordinates are the window's once the screen's place in it is added (bars beside
+// or above it in a window of another shape).
 void ProgramSession::press(QPoint at) {
-  QTest::mousePress(window_main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mousePress(window_main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at + window_screen_offset());
 }
 
-void ProgramSession::move(QPoint to) { QTest::mouseMove(window_main()->windowHandle(), to); }
+void ProgramSession::move(QPoint to) { QTest::mouseMove(window_main()->windowHandle(), to + window_screen_offset()); }
 
 void ProgramSession::release(QPoint at) {
-  QTest::mouseRelease(window_main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(window_main()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at + window_screen_offset());
 }
 
 void ProgramSession::click(QPoint at) {

@@ -26,6 +26,8 @@ struct ProgramOptions {
   // Extra environment for the program (name, value); an empty value unsets the name.
   std::vector<std::pair<std::string, std::string>> env{};
   const char* language = "zh-cn";  // stored in the scratch folder's settings file
+  // More entries of that settings file: section, key, value.
+  std::vector<std::vector<std::string>> settings{};
 };
 
 class ProgramSession {

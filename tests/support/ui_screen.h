@@ -47,7 +47,8 @@ class ScreenTest : public ::testing::Test {
     }
   }
 
-  QWindow* win() { return screen->windowHandle(); }
+  // The screen's window (the screen itself, or the program's window it sits in at (0, 0)).
+  QWindow* win() { return screen->window()->windowHandle(); }
   void press(QPoint p) { QTest::mousePress(win(), Qt::LeftButton, Qt::NoModifier, p); }
   void move(QPoint p) { QTest::mouseMove(win(), p); }
   void release(QPoint p) { QTest::mouseRelease(win(), Qt::LeftButton, Qt::NoModifier, p); }

@@ -8,6 +8,7 @@
 #include "core/link/transport.h"
 #include "core/model/param_queue.h"
 #include "core/text/translate.h"
+#include "core/tools/device_choice.h"
 #include "ui/shell/connection_ui.h"
 #include "ui/toolkit/button.h"
 #include "ui/toolkit/color.h"
@@ -21,6 +22,7 @@ constexpr uint16_t ENTRY_BG = 0x3186;
 constexpr uint16_t ENTRY_BG_CHECKED = 0x0580;
 constexpr uint16_t ADDRESS_GREY = 0x8410;
 constexpr uint16_t PANEL_SHADOW = 0x07E0;
+constexpr uint16_t LAST_USED_COLOR = 0xFFE0;
 
 DeviceListDialog* g_dialog = nullptr;
 
@@ -42,6 +44,11 @@ void first_scan(void* user_data, void*) {
   auto* dialog = static_cast<DeviceListDialog*>(user_data);
   dialog->scan_timer = nullptr;  // one-shot: the service deletes it after this run
   device_scan(dialog);
+  if (!dialog->reconnect) return;
+  dialog->reconnect = false;
+  const LastMixer last = device_choice_last();
+  const int at = device_choice_find_last(last, dialog->devices.data(), static_cast<int>(dialog->devices.size()));
+  if (at >= 0) device_list_connect(dialog, dialog->devices[at]);
 }
 
 // One entry checked at a time: the clicked one.
@@ -58,8 +65,11 @@ void on_connect(Event* e) {
   auto* dialog = static_cast<DeviceListDialog*>(e->user_data);
   uint32_t address = 0;
   if (!device_list_checked_address(dialog, &address)) return;
-  device_connect(address);
-  delete dialog->overlay;  // frees the record
+  for (const DeviceEntry& device : dialog->devices) {
+    if (device.address != address) continue;
+    device_list_connect(dialog, device);
+    return;
+  }
 }
 
 void on_demo(Event*) { device_list_close(); }
@@ -131,7 +141,7 @@ void dialog_build(DeviceListDialog* d, QWidget* screen) {
   d->demo->add_event_cb(on_demo, EVENT_SHORT_CLICKED, d);
 }
 
-void entry_add(List* list, const DeviceEntry& device) {
+void entry_add(List* list, const DeviceEntry& device, bool last_used) {
   Box* entry = list->add_button(QImage(), device.name);
   entry->add_flag(FLAG_CHECKABLE);
   entry->set_user_data(address_to_data(device.address));
@@ -152,6 +162,13 @@ void entry_add(List* list, const DeviceEntry& device) {
     // Nameless: the address takes the name's place.
     address->set_text(dotted);
     address->set_text_color(COLOR_WHITE);
+  }
+  // The mixer used last: marked, and checked so that "Connect" takes it at once.
+  if (last_used) {
+    Label* mark = new Label(entry, tr("上次使用"));
+    mark->set_text_color(LAST_USED_COLOR);
+    mark->set_text_font(*font_get(16));
+    entry->set_checked(true);
   }
 }
 
@@ -174,6 +191,11 @@ void device_list_open() {
   g_dialog->scan_timer = call_later(first_scan, g_dialog, nullptr, DEVICE_LIST_SCAN_DELAY_MS);
 }
 
+void device_list_open_at_start(bool reconnect) {
+  device_list_open();
+  if (g_dialog) g_dialog->reconnect = reconnect;
+}
+
 bool device_list_is_open() { return g_dialog != nullptr; }
 
 DeviceListDialog* device_list_dialog() { return g_dialog; }
@@ -189,7 +211,20 @@ void device_scan(DeviceListDialog* dialog) {
 
 void device_list_set_entries(DeviceListDialog* dialog, const std::vector<DeviceEntry>& devices) {
   while (QWidget* entry = obj_child(dialog->list, 0)) delete entry;
-  for (const DeviceEntry& device : devices) entry_add(dialog->list, device);
+  dialog->devices = devices;
+  const LastMixer last = device_choice_last();
+  bool marked = false;
+  for (const DeviceEntry& device : devices) {
+    const bool last_used = !marked && device_choice_is_last(last, device);
+    marked = marked || last_used;
+    entry_add(dialog->list, device, last_used);
+  }
+}
+
+void device_list_connect(DeviceListDialog* dialog, const DeviceEntry& device) {
+  device_connect(device.address);
+  device_choice_remember(device.address, device.name);
+  delete dialog->overlay;  // frees the record
 }
 
 bool device_list_checked_address(const DeviceListDialog* dialog, uint32_t* address) {

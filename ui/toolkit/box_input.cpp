@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "ui/toolkit/obj.h"
 #include "ui/toolkit/pressable.h"
 
 // A box under the pointer: its Pressable turns presses into the click family, with the
@@ -64,7 +65,9 @@ bool Box::forward_mouse(QMouseEvent* event) {
   }
   const QPoint global = event->globalPosition().toPoint();
   const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-  if (press) forward_target_ = obj_hit_test(window(), global, this);
+  // Within the program's screen when on it: drawn scaled into a smaller window, the screen
+  // reaches beyond the window's own rectangle.
+  if (press) forward_target_ = obj_hit_test(obj_hit_root(this), global, this);
   QWidget* target = forward_target_;
   if (!target) {
     event->ignore();

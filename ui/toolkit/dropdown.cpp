@@ -183,3 +183,9 @@ void dropdown_close_all() {
     if (d) d->close();
   }
 }
+
+bool dropdown_any_open() {
+  for (const QPointer<DropDown>& d : g_open)
+    if (d && d->is_open()) return true;
+  return false;
+}

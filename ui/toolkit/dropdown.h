@@ -46,3 +46,5 @@ constexpr int DROPDOWN_VISIBLE_ROWS = 6;
 
 // Closes every open option list without a change (the panel locks over it).
 void dropdown_close_all();
+// Whether an option list is open.
+bool dropdown_any_open();

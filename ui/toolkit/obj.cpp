@@ -293,6 +293,14 @@ QWidget* obj_hit_test(QWidget* root, QPoint global, const QWidget* exclude) {
 
 void obj_mark_internal(QWidget* w) { w->setProperty(kInternalProperty, true); }
 
+void obj_mark_hit_root(QWidget* w) { w->setProperty("tavro_hit_root", true); }
+
+QWidget* obj_hit_root(QWidget* w) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+    if (p->property("tavro_hit_root").toBool()) return p;
+  return w ? w->window() : nullptr;
+}
+
 bool obj_is_internal(const QWidget* w) {
   if (own_props(w)) return false;  // a class widget is never one; no property look-up
   return w->property(kInternalProperty).toBool();

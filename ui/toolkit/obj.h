@@ -100,6 +100,11 @@ QWidget* obj_hit_test(QWidget* root, QPoint global, const QWidget* exclude);
 // Marks widgets that belong to the toolkit itself (scroll bars): not children for
 // obj_child and the layouts.
 void obj_mark_internal(QWidget* w);
+// A widget whose descendants hit-test among themselves (the program's screen, which can
+// reach beyond its window's rectangle when drawn scaled down); the root of `w`'s hit tests
+// is its nearest such ancestor, else its window.
+void obj_mark_hit_root(QWidget* w);
+QWidget* obj_hit_root(QWidget* w);
 bool obj_is_internal(const QWidget* w);
 
 // What these functions ask of a widget class that keeps its geometry record in itself and

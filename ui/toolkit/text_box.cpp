@@ -53,8 +53,9 @@ void text_box_set_handlers(const TextBoxHandlers& handlers) { g_handlers = handl
 
 bool text_box_create() {
   if (g_box) return true;
-  if (!window_main()) return false;
-  g_box = new NativeTextBox(window_main());
+  if (!window_screen()) return false;
+  // On the screen, whose coordinates the rectangles are given in.
+  g_box = new NativeTextBox(window_screen());
   return true;
 }
 

@@ -6,9 +6,16 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <cmath>
 
 // Qt's global scale factor (what QT_SCALE_FACTOR sets) has no public setter that works
 // once the application exists, and the screen must be known to choose the scale.
@@ -18,9 +25,14 @@
 #include "core/base/encoder.h"
 #include "core/base/keypad.h"
 #include "core/base/screen_scale.h"
+#include "core/base/timer.h"
+#include "ui/toolkit/obj.h"
 
 namespace {
 
+void window_fit();
+
+// The window: black, the colour of the bars around the screen when its proportions differ.
 class MainWindow : public QWidget {
  public:
   MainWindow() {
@@ -36,6 +48,7 @@ class MainWindow : public QWidget {
     quit_requested = true;
     event->accept();
   }
+  void resizeEvent(QResizeEvent*) override { window_fit(); }
 };
 
 // Feeds the encoder and the keypad from events anywhere in the main window. The wheel
@@ -61,19 +74,213 @@ class InputFilter : public QObject {
       }
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
-        const uint32_t vk = window_virtual_key(static_cast<QKeyEvent*>(event)->key());
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key its widget left alone climbs to the widget's parents: it was seen already
+        // (the text box takes Escape, closes, and lets it go on: it must not close the
+        // dialog behind it as well).
+        const bool climbing = key == last_key_ && key->timestamp() == last_key_time_ && last_key_receiver_ &&
+                              widget != last_key_receiver_ && widget->isAncestorOf(last_key_receiver_);
+        last_key_ = key;
+        last_key_time_ = key->timestamp();
+        last_key_receiver_ = widget;
+        if (climbing) return false;
+        const uint32_t vk = window_virtual_key(key->key());
         if (vk) keypad_record(vk, event->type() == QEvent::KeyPress);
+        if (event->type() == QEvent::KeyPress && window_key_handler)
+          return window_key_handler(key->key(), static_cast<int>(key->modifiers()), key->isAutoRepeat());
         return false;
       }
       default:
         return false;
     }
   }
+
+ private:
+  const QKeyEvent* last_key_ = nullptr;
+  quint64 last_key_time_ = 0;
+  QPointer<QWidget> last_key_receiver_;
 };
 
 MainWindow* g_window = nullptr;
+QWidget* g_screen = nullptr;  // the width x height surface, centred in the window
+QSize g_client;
 InputFilter* g_filter = nullptr;
 double g_scale = 1.0;
+double g_global = 1.0;  // Qt's global factor as we set it (QT_SCALE_FACTOR included)
+// What window_scale_apply chose, before any window: a window that goes leaves it so.
+double g_applied_scale = 1.0;
+double g_applied_global = 1.0;
+bool g_fitting = false;
+bool g_remember = false;
+QtMessageHandler g_previous_handler = nullptr;
+
+// Qt says its global factor is meant to be set before the first window; it re-derives
+// every window's geometry and pixel ratio from it all the same, which is what a live
+// change needs. Only that one warning is dropped.
+void quiet_factor_warning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QHighDpiScaling::setFactor: Should only be called"))) return;
+  if (g_previous_handler) g_previous_handler(type, context, message);
+}
+
+void global_factor_set(double factor) {
+  if (factor == g_global) return;
+  static bool quiet = false;
+  if (!quiet && !QGuiApplication::allWindows().isEmpty()) {
+    g_previous_handler = qInstallMessageHandler(quiet_factor_warning);
+    quiet = true;
+  }
+  QHighDpiScaling::setGlobalFactor(factor);
+  g_global = factor;
+}
+
+// Below a scale of 1 Qt's widgets clip their children wrongly (Qt 6.4 draws nested
+// widgets cut short at device pixel ratios under 1), so a window smaller than the screen
+// keeps a ratio of 1 and shows the screen through this mirror: it draws the screen with a
+// scaled painter (text and pictures drawn at that size, not a scaled bitmap) and hands
+// pointer events on to the widget under the mapped point. The screen itself stays at
+// (0, 0) behind it, at its logical size.
+class Mirror : public QWidget {
+ public:
+  explicit Mirror(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+  double scale = 1;
+  QPointF origin;  // the screen's top-left corner in the window
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override { forward(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { forward(e); }
+  void mouseMoveEvent(QMouseEvent* e) override { forward(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { forward(e); }
+
+ private:
+  void forward(QMouseEvent* e);
+  QPointer<QWidget> grabber_;  // the widget pressed, which gets the moves and the release
+};
+
+Mirror* g_mirror = nullptr;
+Timer* g_mirror_timer = nullptr;
+constexpr uint32_t MIRROR_REFRESH_MS = 30;  // the display's refresh period
+
+void Mirror::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.translate(origin);
+  p.scale(scale, scale);
+  g_screen->render(&p);
+}
+
+void Mirror::forward(QMouseEvent* e) {
+  const QPointF at = (e->position() - origin) / scale;  // on the screen
+  const QPointF global = QPointF(g_screen->mapToGlobal(QPoint(0, 0))) + at;
+  // The widget a press there reaches, by the screen's own rule (what takes input).
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+    grabber_ = obj_hit_test(g_screen, global.toPoint(), nullptr);
+  QWidget* target = grabber_;
+  if (!target) return;
+  QMouseEvent copy(e->type(), target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global,
+                   e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+  QApplication::sendEvent(target, &copy);
+  if (e->type() == QEvent::MouseButtonRelease && e->buttons() == Qt::NoButton) grabber_ = nullptr;
+}
+
+void mirror_refresh(Timer*) {
+  if (g_mirror && g_mirror->isVisible()) g_mirror->update();
+}
+
+void mirror_set(bool on, double scale, QPointF origin) {
+  if (on && !g_mirror) g_mirror = new Mirror(g_window);
+  if (!g_mirror) return;
+  if (on) {
+    g_mirror->scale = scale;
+    g_mirror->origin = origin;
+    g_mirror->setGeometry(g_window->rect());
+    g_mirror->raise();
+    g_mirror->show();
+    g_mirror->update();
+    if (!g_mirror_timer) g_mirror_timer = timer_create(mirror_refresh, MIRROR_REFRESH_MS, nullptr);
+  } else {
+    g_mirror->hide();
+    if (g_mirror_timer) timer_del(g_mirror_timer);
+    g_mirror_timer = nullptr;
+  }
+}
+
+// The window's size in device pixels: the platform's own figure, unless the widget was
+// resized and the platform has not reported it yet (then the widget's size at its ratio).
+QSize native_size() {
+  const double ratio = g_window->devicePixelRatioF();
+  const QSize from_widget(std::lround(g_window->width() * ratio), std::lround(g_window->height() * ratio));
+  QWindow* handle = g_window->windowHandle();
+  if (!handle || !handle->handle()) return from_widget;
+  const QSize platform = handle->handle()->geometry().size();
+  const int slack = static_cast<int>(std::ceil(ratio)) + 1;
+  const bool agree = std::abs(platform.width() - from_widget.width()) <= slack &&
+                     std::abs(platform.height() - from_widget.height()) <= slack;
+  return agree ? platform : from_widget;
+}
+
+// The screen fills the window as far as its proportions allow: the scale follows the
+// window's size in device pixels (Qt's factor, so text and pictures are drawn at that size,
+// not stretched), the screen sits centred with bars around it.
+void window_fit() {
+  if (!g_window || !g_screen || g_fitting) return;
+  const QSize native = native_size();
+  const Letterbox box = screen_letterbox(native.width(), native.height(), g_client.width(), g_client.height());
+  const double ratio = g_window->devicePixelRatioF();
+  // A window shrunk to almost nothing (minimised, or on its way) keeps its scale.
+  const bool sized = native.width() >= WINDOW_FIT_MIN && native.height() >= WINDOW_FIT_MIN;
+  // Qt draws at a ratio of 1 or more; below that the mirror scales.
+  const double wanted = std::max(1.0, box.scale);
+  if (sized && std::abs(wanted / ratio - 1) > 1e-4) {
+    g_fitting = true;
+    const double change = wanted / ratio;
+    global_factor_set(g_global * change);
+    // The window's logical size and pixel ratio follow from the new factor at once.
+    QWindow* handle = g_window->windowHandle();
+    if (handle && handle->handle())
+      QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+          handle, handle->handle()->geometry());
+    g_fitting = false;
+  }
+  if (!sized) return;
+  const double now = g_window->devicePixelRatioF();
+  // The scale relative to the one chosen at start (QT_SCALE_FACTOR and the desktop's own
+  // ratio stay out of it).
+  g_scale = g_applied_scale * (box.scale / now) * (g_global / g_applied_global);
+  if (box.scale < 1 - 1e-4) {
+    g_screen->move(0, 0);
+    const double scale = box.scale / now;
+    mirror_set(true, scale, QPointF(box.x * scale, box.y * scale));
+  } else {
+    mirror_set(false, 1, QPointF());
+    g_screen->move((g_window->width() - g_client.width()) / 2, (g_window->height() - g_client.height()) / 2);
+  }
+}
+
+void placement_store() {
+  if (!g_window) return;
+  WindowPlacement p;
+  const Qt::WindowStates states = g_window->windowState();
+  p.state = states & Qt::WindowFullScreen ? WINDOW_FULL_SCREEN
+            : states & Qt::WindowMaximized ? WINDOW_MAXIMISED
+                                           : WINDOW_NORMAL;
+  const double ratio = g_window->devicePixelRatioF();
+  QRect native;
+  QWindow* handle = g_window->windowHandle();
+  if (p.state == WINDOW_NORMAL && handle && handle->handle()) {
+    native = handle->handle()->geometry();
+  } else {
+    const QRect normal = g_window->normalGeometry();
+    native = QRect(std::lround(normal.x() * ratio), std::lround(normal.y() * ratio),
+                   std::lround(normal.width() * ratio), std::lround(normal.height() * ratio));
+  }
+  p.x = native.x();
+  p.y = native.y();
+  p.width = native.width();
+  p.height = native.height();
+  settings_set_window(p);
+}
 
 }  // namespace
 
@@ -89,8 +296,12 @@ double window_scale_apply(double requested, int width, int height) {
   bool given = false;
   const double qt_factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
   const double base = (given && qt_factor > 0) ? qt_factor : 1.0;
-  if (scale != g_scale) QHighDpiScaling::setGlobalFactor(base * scale);
-  g_scale = scale;
+  if (scale != g_scale || base * scale != g_global) {
+    QHighDpiScaling::setGlobalFactor(base * scale);
+    g_global = base * scale;
+  }
+  g_scale = g_applied_scale = scale;
+  g_applied_global = g_global;
   return scale;
 }
 
@@ -105,7 +316,11 @@ QRect window_centred(QRect screen, QSize frame) {
                screen.y() + (screen.height() - frame.height()) / 2, frame.width(), frame.height());
 }
 
-bool window_create(int width, int height) {
+double window_scale_to_fit(int window_width, int window_height, int width, int height) {
+  return screen_letterbox(window_width, window_height, width, height).scale;
+}
+
+bool window_create(int width, int height, const WindowPlacement* placement, bool placement_size) {
   if (g_window) return true;
   if (!qApp) return false;
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -115,28 +330,67 @@ bool window_create(int width, int height) {
   QGuiApplication::setDesktopFileName(QStringLiteral("tavro8"));
   g_window = new MainWindow;
   g_window->setWindowIcon(window_icon());
-  g_window->resize(width, height);
+  g_client = QSize(width, height);
+  g_screen = new QWidget(g_window);
+  g_screen->setFixedSize(g_client);
+  obj_mark_hit_root(g_screen);
+  QSize size(width, height);
+  if (placement && placement_size)
+    size = QSize(std::lround(placement->width / g_global), std::lround(placement->height / g_global));
+  g_window->resize(size);
   g_filter = new InputFilter;
   qApp->installEventFilter(g_filter);
 
-  if (window_should_maximise(screen->geometry().size(), QSize(width, height))) {
+  if (placement) {
+    const QPoint at(std::lround(placement->x / g_global), std::lround(placement->y / g_global));
+    // A place on a screen no longer there: centred on the primary one instead.
+    const bool visible = QGuiApplication::screenAt(QRect(at, size).center()) != nullptr;
+    g_window->move(visible ? at : window_centred(screen->availableGeometry(), size).topLeft());
+    if (placement->state == WINDOW_FULL_SCREEN) g_window->showFullScreen();
+    else if (placement->state == WINDOW_MAXIMISED) g_window->showMaximized();
+    else g_window->show();
+  } else if (window_should_maximise(screen->geometry().size(), size)) {
     g_window->showMaximized();
   } else {
-    g_window->move(window_centred(screen->availableGeometry(), QSize(width, height)).topLeft());
+    g_window->move(window_centred(screen->availableGeometry(), size).topLeft());
     g_window->show();
   }
+  window_fit();
   return true;
 }
 
+void window_set_remembering(bool on) { g_remember = on; }
+
 void window_destroy() {
+  if (g_remember) placement_store();
+  mirror_set(false, 1, QPointF());
+  g_mirror = nullptr;  // goes with the window
   delete g_filter;
   g_filter = nullptr;
   delete g_window;
   g_window = nullptr;
+  g_screen = nullptr;
+  // The next window (a test's, a program started again) starts from the chosen scale.
+  global_factor_set(g_applied_global);
+  g_scale = g_applied_scale;
 }
 
+bool (*window_key_handler)(int qt_key, int qt_modifiers, bool auto_repeat) = nullptr;
+
+void window_set_full_screen(bool on) {
+  if (!g_window || on == window_full_screen()) return;
+  // The maximised bit stays in the state, so leaving full screen restores it.
+  g_window->setWindowState(g_window->windowState() ^ Qt::WindowFullScreen);
+}
+
+bool window_full_screen() { return g_window && (g_window->windowState() & Qt::WindowFullScreen); }
+
 QWidget* window_main() { return g_window; }
-QWidget* window_screen() { return g_window; }
+QWidget* window_screen() { return g_screen; }
+
+QPoint window_screen_offset() { return g_screen ? g_screen->pos() : QPoint(); }
+
+bool window_mirrored() { return g_mirror && g_mirror->isVisible(); }
 
 void window_set_title(const char* title) {
   if (g_window) g_window->setWindowTitle(QString::fromUtf8(title));

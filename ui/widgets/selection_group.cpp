@@ -65,6 +65,14 @@ void selection_group_select(SelectionGroup* group, Box* member) {
 
 Box* selection_group_selected(const SelectionGroup* group) { return group ? group->checked.data() : nullptr; }
 
+int selection_group_member_count(const SelectionGroup* group) {
+  return group ? static_cast<int>(group->members.size()) : 0;
+}
+
+Box* selection_group_member(const SelectionGroup* group, int index) {
+  return index >= 0 && index < selection_group_member_count(group) ? group->members[index].data() : nullptr;
+}
+
 void selection_group_destroy(SelectionGroup* group) {
   if (!group) return;
   for (const QPointer<Box>& m : group->members)

@@ -19,5 +19,8 @@ void* selection_group_user_data(const SelectionGroup* group);
 // ignored.
 void selection_group_select(SelectionGroup* group, Box* member);
 Box* selection_group_selected(const SelectionGroup* group);
+// The members in the order given (a deleted one reads as nullptr); 0 for no group.
+int selection_group_member_count(const SelectionGroup* group);
+Box* selection_group_member(const SelectionGroup* group, int index);
 // Removes the group's click handlers from its members and frees the group.
 void selection_group_destroy(SelectionGroup* group);

@@ -91,7 +91,8 @@ TEST_F(Translate, EnglishTableHasItsEntriesInOrder) {
     }
   }
   EXPECT_EQ(textless, 9);
-  EXPECT_EQ(count, 163 + 9 + 10 + 42);  // the last 42: undo and redo texts
+  // 42 for undo and redo, 16 for the desktop (the key overlay and the mixer used last).
+  EXPECT_EQ(count, 163 + 9 + 10 + 42 + 16);
   EXPECT_STREQ(table[97].key, "请选择一个场景模式!");
   EXPECT_STREQ(table[107].key, "导入");
   EXPECT_STREQ(table[171].text, "Factory settings restored successfully!\nThe device will restart automatically.");

@@ -9,10 +9,12 @@
 #include "core/link/device_commands.h"
 #include "core/model/param_store.h"
 #include "core/text/translate.h"
+#include "core/tools/device_choice.h"
 #include "ui/pages/settings/security.h"
 #include "ui/pages/settings/setting.h"
 #include "ui/toolkit/box.h"
 #include "ui/toolkit/button.h"
+#include "ui/toolkit/checkbox.h"
 #include "ui/toolkit/color.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/label.h"
@@ -126,6 +128,16 @@ void system_create(Box* page, PageId) {
 
   row = build_row(s, page, 4);
   s->controls[SYSTEM_FIRMWARE] = value_label(row, "");
+
+  // The program's own option, kept in its settings file: connect to the mixer used last.
+  auto* reconnect = new Checkbox(page, tr("启动时连接上次使用的调音台"));
+  reconnect->set_text_color(COLOR_WHITE);
+  if (font_22) reconnect->set_text_font(*font_22);
+  reconnect->set_pad_all(8);
+  reconnect->set_checked(device_choice_reconnect());
+  reconnect->add_event_cb([](Event* e) { device_choice_set_reconnect(e->current_target->checked()); },
+                          EVENT_VALUE_CHANGED, nullptr);
+  s->controls[SYSTEM_RECONNECT] = reconnect;
 }
 
 void relabel(SystemState* s) {
@@ -133,6 +145,8 @@ void relabel(SystemState* s) {
   s->controls[SYSTEM_PASSWORD]->set_text(tr("修改密码..."));
   s->controls[SYSTEM_LOCK]->set_text(tr("锁定"));
   s->controls[SYSTEM_RESET]->set_text(tr("重置"));
+  s->controls[SYSTEM_RECONNECT]->set_text(tr("启动时连接上次使用的调音台"));
+  s->controls[SYSTEM_RECONNECT]->set_checked(device_choice_reconnect());
 }
 
 void system_enter(Box* page) {
