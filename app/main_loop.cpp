@@ -6,8 +6,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <algorithm>
-
 #include "core/base/app_state.h"
 #include "core/base/link_wakeup.h"
 #include "core/base/timer.h"
@@ -15,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t PASS_MAX_MS = 20;
+constexpr int PASS_MAX_MS = 20;
 
 // Counts the events Qt delivers, so that a wait which ends without delivering any (Qt's
 // dispatcher wakes once more for events this loop already sent itself) goes on waiting
@@ -60,9 +58,7 @@ void make_waiters() {
 
 void main_loop_step() {
   make_waiters();
-  // The wait ends by 20 ms at the latest, and when a timer falls due before that, so that
-  // the timers run on time in a pass of their own making.
-  g_pass_timer->start(static_cast<int>(PASS_MAX_MS));
+  g_pass_timer->start(PASS_MAX_MS);
   // Returns at once when events are pending, else after the first input, window event,
   // LinkWakeup release or the pass timer.
   const unsigned long before = g_events->count;
