@@ -15,11 +15,25 @@ namespace {
 
 constexpr int PASS_MAX_MS = 20;
 
+// Counts the events Qt delivers, so that a wait which ends without delivering any (Qt's
+// dispatcher wakes once more for events this loop already sent itself) goes on waiting
+// instead of making an idle pass.
+class EventCount : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent*) override {
+    ++count;
+    return false;
+  }
+  unsigned long count = 0;
+};
+
 // Qt's dispatcher does the waiting: it watches the window system and the LinkWakeup
-// descriptor together, and the pass timer ends a wait in which nothing happened. Both
+// descriptor together, and the pass timer ends a wait in which nothing happened. All
 // belong to the application object, so a new application gets new ones.
 QPointer<QSocketNotifier> g_wakeup_notifier;
 QPointer<QTimer> g_pass_timer;
+QPointer<EventCount> g_events;
 
 void make_waiters() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -34,6 +48,10 @@ void make_waiters() {
     // while more are outstanding, so the next passes follow at once.
     QObject::connect(g_wakeup_notifier.data(), &QSocketNotifier::activated, [] { link_wakeup_wait(0); });
   }
+  if (!g_events) {
+    g_events = new EventCount(app);
+    app->installEventFilter(g_events);
+  }
 }
 
 }  // namespace
@@ -43,7 +61,10 @@ void main_loop_step() {
   g_pass_timer->start(PASS_MAX_MS);
   // Returns at once when events are pending, else after the first input, window event,
   // LinkWakeup release or the pass timer.
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  const unsigned long before = g_events->count;
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  } while (g_events->count == before && g_pass_timer->isActive());
   g_pass_timer->stop();
   // No Qt event loop runs, so objects released with deleteLater() are deleted here.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

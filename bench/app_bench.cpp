@@ -13,7 +13,9 @@
 //
 // The program's state is global, so every start-up runs in a child process of its own
 // (this program again, with "--child"); the last child also takes the connected figures.
-// Usage: app_bench [--startups N]   (default 5)
+// Usage: app_bench [--startups N] [--soak-minutes M]   (default 5 start-ups, no soak)
+// With --soak-minutes the last child stays on the overview with its meters running for
+// M more minutes and samples its resident memory every 30 s.
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -44,6 +46,7 @@
 #include "program_bench.h"
 #include "support/program_session.h"
 #include "ui/pages/mixing/home.h"
+#include "ui/pages/mixing/input.h"
 #include "ui/shell/device_list.h"
 #include "ui/shell/loading_overlay.h"
 #include "ui/shell/page.h"
@@ -249,6 +252,68 @@ bool measure_press_to_frame(ProgramSession& session, Figures* out) {
   return true;
 }
 
+// CPU share (CPU time / wall time) and main-loop passes over `ms` of the page that shows,
+// under `prefix` in `out`; the bars and meter words counted by `watch`.
+void measure_cpu_window(ProgramSession& session, MeterWatch* watch, int ms, const std::string& prefix, Figures* out) {
+  watch->word_changes = watch->bar_changes = 0;
+  const double cpu0 = process_cpu_seconds();
+  const SteadyClock::time_point wall0 = SteadyClock::now();
+  long passes = 0;
+  session.after_step = [watch, &passes] {
+    watch->sample();
+    ++passes;
+  };
+  session.run_for(ms);
+  const double wall = ms_between(wall0, SteadyClock::now()) / 1000;
+  session.after_step = nullptr;
+  (*out)[prefix + "cpu_share_pct"] = 100 * (process_cpu_seconds() - cpu0) / wall;
+  (*out)[prefix + "cpu_window_s"] = wall;
+  (*out)[prefix + "loop_passes_per_s"] = static_cast<double>(passes) / wall;
+}
+
+// The input page of input 1, opened as its strip's "进入" does, with its meters running
+// (it polls one meter word and draws one bar).
+bool measure_input_page(ProgramSession& session, Figures* out) {
+  page_open(PAGE_INPUT, 0);
+  session.step();
+  if (page_current_id() != PAGE_INPUT || !input_meters_running()) return fail("the input page's meters do not run", session);
+  MeterWatch watch;  // counts nothing here: the overview's bars are hidden
+  session.run_for(500);
+  measure_cpu_window(session, &watch, CPU_WINDOW_MS, "input_", out);
+  return true;
+}
+
+// Resident memory every 30 s while the overview's meters run for `minutes`: the first
+// sample, the one after the first minute, the highest after it and the last.
+bool measure_soak(ProgramSession& session, int minutes, Figures* out) {
+  std::string error;
+  if (!program_open_overview(session, &error)) return fail(error.c_str(), session);
+  MeterWatch watch;
+  session.after_step = [&watch] { watch.sample(); };
+  const SteadyClock::time_point start = SteadyClock::now();
+  const double cpu0 = process_cpu_seconds();
+  double first = -1, after_minute = -1, highest_after = -1, last = -1;
+  for (int i = 0; i <= minutes * 2; ++i) {
+    if (i > 0) session.run_for(30000);
+    last = process_status_kb("VmRSS") / 1024;
+    if (first < 0) first = last;
+    if (i == 2) after_minute = last;
+    if (i >= 2) highest_after = std::max(highest_after, last);
+    std::fprintf(stderr, "soak %5.0f s  rss %.2f MB  meter bars changed %ld\n",
+                 ms_between(start, SteadyClock::now()) / 1000, last, watch.bar_changes);
+  }
+  session.after_step = nullptr;
+  const double wall = ms_between(start, SteadyClock::now()) / 1000;
+  (*out)["soak_minutes"] = minutes;
+  (*out)["soak_rss_first_mb"] = first;
+  (*out)["soak_rss_after_1min_mb"] = after_minute;
+  (*out)["soak_rss_highest_after_1min_mb"] = highest_after;
+  (*out)["soak_rss_last_mb"] = last;
+  (*out)["soak_cpu_share_pct"] = 100 * (process_cpu_seconds() - cpu0) / wall;
+  if (watch.bar_changes == 0) return fail("the meters stood still in the soak", session);
+  return true;
+}
+
 bool measure_cpu_and_memory(ProgramSession& session, Figures* out) {
   // The overview, opened as the operator does (its button), with its meters running.
   std::string error;
@@ -261,30 +326,18 @@ bool measure_cpu_and_memory(ProgramSession& session, Figures* out) {
   session.after_step = [&watch] { watch.sample(); };
   session.run_for(500);  // the bars rise to the levels
   if (watch.bar_changes == 0) return fail("the overview's bars do not move", session);
-  watch.word_changes = watch.bar_changes = 0;
 
-  const double cpu0 = process_cpu_seconds();
-  const SteadyClock::time_point wall0 = SteadyClock::now();
-  long passes = 0;
-  session.after_step = [&watch, &passes] {
-    watch.sample();
-    ++passes;
-  };
-  session.run_for(CPU_WINDOW_MS);
-  const double wall = ms_between(wall0, SteadyClock::now()) / 1000;
-  (*out)["cpu_share_pct"] = 100 * (process_cpu_seconds() - cpu0) / wall;
+  measure_cpu_window(session, &watch, CPU_WINDOW_MS, "", out);
+  const double wall = (*out)["cpu_window_s"];
   (*out)["rss_mb"] = process_status_kb("VmRSS") / 1024;
   (*out)["rss_peak_mb"] = process_status_kb("VmHWM") / 1024;
-  (*out)["cpu_window_s"] = wall;
-  (*out)["loop_passes_per_s"] = static_cast<double>(passes) / wall;
   (*out)["meter_word_changes_per_s"] = static_cast<double>(watch.word_changes) / wall;
   (*out)["meter_bar_changes_per_s"] = static_cast<double>(watch.bar_changes) / wall;
-  session.after_step = nullptr;
   if (watch.word_changes == 0 || watch.bar_changes == 0) return fail("the meters stood still", session);
   return true;
 }
 
-int child_main(int argc, char** argv, bool full) {
+int child_main(int argc, char** argv, bool full, int soak_minutes) {
   setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVRO8_OFFSCREEN_SCREEN, 1);
   // The program makes its QApplication inside app_start; here it exists before, so it is timed apart.
   const SteadyClock::time_point before_qt = SteadyClock::now();
@@ -303,6 +356,8 @@ int child_main(int argc, char** argv, bool full) {
     if (ok && full) ok = measure_push_latency(session, &figures);
     if (ok && full) ok = measure_press_to_frame(session, &figures);
     if (ok && full) ok = measure_cpu_and_memory(session, &figures);
+    if (ok && full) ok = measure_input_page(session, &figures);
+    if (ok && full && soak_minutes > 0) ok = measure_soak(session, soak_minutes, &figures);
   }
   for (const auto& [name, value] : figures) std::printf("%s %.3f\n", name.c_str(), value);
   return ok ? 0 : 1;
@@ -310,7 +365,7 @@ int child_main(int argc, char** argv, bool full) {
 
 // ---- in the parent: the children and the report ----
 
-bool run_child(const char* self, const char* mode, Figures* out, std::string* page) {
+bool run_child(const char* self, const char* mode, int soak_minutes, Figures* out, std::string* page) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return false;
   const pid_t pid = fork();
@@ -318,7 +373,8 @@ bool run_child(const char* self, const char* mode, Figures* out, std::string* pa
     dup2(pipe_fds[1], 1);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
-    execl(self, self, "--child", mode, static_cast<char*>(nullptr));
+    const std::string soak = std::to_string(soak_minutes);
+    execl(self, self, "--child", mode, soak.c_str(), static_cast<char*>(nullptr));
     _exit(98);
   }
   close(pipe_fds[1]);
@@ -346,9 +402,14 @@ void print_spread(const char* what, const std::vector<Figures>& runs, const char
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return child_main(argc, argv, std::strcmp(argv[2], "full") == 0);
+  if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
+    return child_main(argc, argv, std::strcmp(argv[2], "full") == 0, std::atoi(argv[3]));
   int startups = 5;
-  if (argc >= 3 && std::strcmp(argv[1], "--startups") == 0) startups = std::max(1, std::atoi(argv[2]));
+  int soak_minutes = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--startups") == 0) startups = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--soak-minutes") == 0) soak_minutes = std::max(0, std::atoi(argv[i + 1]));
+  }
 
   std::vector<Figures> runs;
   Figures full;
@@ -356,7 +417,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < startups; ++i) {
     const bool last = i == startups - 1;
     Figures f;
-    if (!run_child("/proc/self/exe", last ? "full" : "startup", &f, &page)) {
+    if (!run_child("/proc/self/exe", last ? "full" : "startup", soak_minutes, &f, &page)) {
       std::fprintf(stderr, "app_bench: run %d failed (run it inside scripts/netns-run)\n", i + 1);
       return 1;
     }
@@ -394,6 +455,16 @@ int main(int argc, char** argv) {
               HOME_METER_POLL_COUNT);
   std::printf("  %-40s %6.1f /s\n", "meter bar changes seen", full["meter_bar_changes_per_s"]);
   std::printf("  %-40s %6.1f /s\n", "main loop passes", full["loop_passes_per_s"]);
+  std::printf("The input page of input 1 with its meters running for %.1f s:\n", full["input_cpu_window_s"]);
+  std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["input_cpu_share_pct"]);
+  std::printf("  %-40s %6.1f /s\n", "main loop passes", full["input_loop_passes_per_s"]);
+  if (soak_minutes > 0) {
+    std::printf("The overview for %d more minutes:\n", soak_minutes);
+    std::printf("  %-40s %6.1f MB first, %.1f MB after a minute, at most %.1f MB after it, %.1f MB last\n",
+                "resident memory", full["soak_rss_first_mb"], full["soak_rss_after_1min_mb"],
+                full["soak_rss_highest_after_1min_mb"], full["soak_rss_last_mb"]);
+    std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["soak_cpu_share_pct"]);
+  }
   std::printf("Every figure of the last run:\n");
   for (const auto& [name, value] : full) std::printf("  %-40s %10.3f\n", name.c_str(), value);
   return 0;

@@ -2,7 +2,8 @@
 // program in this process (offscreen) against the stand-in on loopback, as the
 // end-to-end tests run it. Run it inside scripts/netns-run.
 //
-// Printed: the scan's wall time; the longest main-loop pass while it ran (the screen's
+// Printed: the scan's wall time, and the part of it after the 2 s quiet time that the play
+// click starts (the stream is not read in it); the longest main-loop pass while it ran (the screen's
 // responsiveness; a pass includes the loop's wait of at most 20 ms for input or link
 // data); how many main-loop passes there were, their 99th percentile and how many took
 // over 20 ms; the program's resident memory
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "player_bench: no scan started\n");
       } else {
         const auto start = SteadyClock::now();
+        auto quiet_end = start;  // when the 2 s quiet time after the play click ended
+        bool quiet = true;
         double longest = 0, longest_busy = 0;
         long passes = 0;
         std::vector<double> times;
@@ -97,11 +100,19 @@ int main(int argc, char** argv) {
           longest = std::max(longest, ms);
           // Outside the 2 s quiet time after the play click the stream flows on every pass.
           if (!media_state.user_command) longest_busy = std::max(longest_busy, ms);
+          if (quiet && !media_state.user_command) {
+            quiet = false;
+            quiet_end = SteadyClock::now();
+          }
           times.push_back(ms);
           ++passes;
         }
         const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
         std::printf("scan_s %.3f\n", wall);
+        // The stream is not read in the quiet time the play click starts (the module's
+        // own rule): the rest is what the page's scan costs.
+        std::printf("scan_after_quiet_time_s %.3f\n",
+                    std::chrono::duration<double>(SteadyClock::now() - quiet_end).count());
         std::printf("folders_listed %d\n", player_folder_list()->count());
         std::printf("songs_found %s\n", player_control(PLAYER_COUNT_LABEL)->text().toUtf8().constData());
         std::printf("longest_pass_ms %.2f (target 20)\n", longest);

@@ -137,6 +137,13 @@ void change_result(const char* text) {
 constexpr uint8_t SERIAL_QUERY[7] = {0x80, 0x05, 0x06, 0x00, 0x00, 0x13, 0xC5};
 constexpr uint8_t SERIAL_ANSWER[9] = {0x80, 0x07, 0x06, 0x00, 0x00, 0x00, 0x00, 0x7F, 0x13};
 
+bool reads_left() {
+  if (!read_queue.not_empty) return false;
+  for (uint32_t word : read_queue.bits)
+    if (word) return true;
+  return false;
+}
+
 void on_param_get(const uint8_t* frame, int length) {
   last_heard_ms = tick_ms();
   link_online = true;
@@ -145,8 +152,11 @@ void on_param_get(const uint8_t* frame, int length) {
     return;
   }
   hand_over_all(frame, length, 0);
-  // The device answered: ask for the next batch at once instead of after the next wait.
-  if (!write_queue.not_empty && !recall_pending && !save_pending) link_wakeup_release();
+  // The device answered: ask for the next batch at once instead of after the next wait,
+  // and let a full read whose last answer this is finish at once. An answer that leaves
+  // nothing to do (the meters' while the program runs) makes no extra pass.
+  const bool more = reads_left() || !dump_complete || read_finish_armed;
+  if (more && !write_queue.not_empty && !recall_pending && !save_pending) link_wakeup_release();
 }
 
 void on_panel_input(const uint8_t* frame, int length) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/view/meter_math.h"
 #include "ui/toolkit/color.h"
@@ -26,12 +27,38 @@ void meter_set_range(LevelMeter* m, int32_t min, int32_t max) {
   meter_thresholds(min, max, &s.yellow, &s.red);
 }
 
+namespace {
+
+// Qt's raster engine hands a copy of more than about 95 rows between image formats to its
+// thread pool in slices; for pictures this small the hand-over costs far more than the
+// copy itself, so rows are copied in bands below that.
+constexpr int BAND_ROWS = 64;
+
+void draw_rows(QPainter& painter, QPoint at, const QImage& image, int from, int to) {
+  for (int y = from; y < to; y += BAND_ROWS)
+    painter.drawImage(at + QPoint(0, y), image, QRect(0, y, image.width(), std::min(BAND_ROWS, to - y)));
+}
+
+}  // namespace
+
 void meter_set_value(LevelMeter* m, int32_t value) {
   MeterState& s = m->meter;
   value = std::clamp(value, s.min, s.max);
   if (value == s.value) return;
+  const int32_t old = s.value;
   s.value = value;
-  m->update();
+  if (s.unlit.isNull() || s.lit.isNull()) {
+    m->update();
+    return;
+  }
+  // Only the rows between the old and the new lit top change; none when both values
+  // fall on the same row.
+  const int h = s.unlit.height();
+  const int from = meter_lit_top(h, old, s.min, s.max);
+  const int to = meter_lit_top(h, value, s.min, s.max);
+  if (from == to) return;
+  const QRect a = m->area();
+  m->update(QRect(a.left(), a.top() + std::min(from, to), s.unlit.width(), std::abs(to - from)));
 }
 
 int32_t meter_value(const LevelMeter* m) { return m->meter.value; }
@@ -86,8 +113,7 @@ void LevelMeter::draw_main(QPainter& painter) {
   if (s.unlit.isNull() || s.lit.isNull()) return;
   const QRect a = area();
   const int h = s.unlit.height();
-  const int w = s.unlit.width();
   const int f = meter_lit_top(h, s.value, s.min, s.max);
-  if (f > 0) painter.drawImage(a.topLeft(), s.unlit, QRect(0, 0, w, f));
-  if (f < h) painter.drawImage(a.topLeft() + QPoint(0, f), s.lit, QRect(0, f, w, h - f));
+  draw_rows(painter, a.topLeft(), s.unlit, 0, f);
+  draw_rows(painter, a.topLeft(), s.lit, f, h);
 }

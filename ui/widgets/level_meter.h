@@ -6,7 +6,8 @@
 
 // A vertical three-zone level bar (green, yellow, red from the bottom) whose lit height
 // follows a value. Its unlit and lit pictures are rendered once per size into two RGB565
-// images; drawing a value only copies rows of them.
+// images; drawing a value only copies rows of them, and a new value repaints only the
+// rows it changed.
 
 struct MeterState {
   QImage unlit;  // w x h, all black; null until the size and range allow pictures

@@ -96,13 +96,28 @@ TEST_F(LinkTest, PushIsEchoedFirstThenStoredAndHandedOnAsAPush) {
 
 TEST_F(LinkTest, RepliesAreStoredHandedOnAndWakeTheLoop) {
   param_request(input_param(1, 8));
+  param_request(input_param(2, 8));
   receive(fake_link::pairs(CMD_PARAM_GET, {{input_param(1, 8), 900}, {2607, 5}}));
   EXPECT_TRUE(link_online);
   EXPECT_EQ(last_heard_ms, clock.now());
   EXPECT_FALSE(queue_has(read_queue, input_param(1, 8)));
   EXPECT_EQ(g_rec.changes, (std::vector<std::tuple<int, int, int>>{{input_param(1, 8), 900, 0}}));
+  // More reads wait: the loop asks for them at once.
   EXPECT_TRUE(link_wakeup_wait(0));
+  // The last answer of a full read wakes the loop too, so that the read finishes at once.
+  dump_complete = false;
+  receive(fake_link::pairs(CMD_PARAM_GET, {{input_param(2, 8), 800}}));
+  EXPECT_TRUE(link_wakeup_wait(0));
+  // Once the program runs, an answer that leaves nothing to ask for (the meters') makes
+  // no extra pass.
+  dump_complete = true;
+  read_finish_armed = false;
+  param_request(3);
+  link_service();
+  receive(fake_link::pairs(CMD_PARAM_GET, {{3, 0x1010}}));
+  EXPECT_FALSE(link_wakeup_wait(0));
   // With writes pending the loop is not hurried.
+  param_request(input_param(3, 8));
   param_set(input_param(1, 7), 1);
   link_service();
   receive(fake_link::pairs(CMD_PARAM_GET, {{5, 0}}));

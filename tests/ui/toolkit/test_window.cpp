@@ -111,6 +111,32 @@ TEST_F(MainWindowTest, MainLoopStepRunsTimersAndWakesOnRelease) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// Painting sends posted events itself, which leaves Qt's dispatcher a wakeup for events
+// that are gone. A wait must not end on it: the pass ends with its timer (or real work),
+// not at once with nothing done.
+TEST_F(MainWindowTest, MainLoopStepIsNotEndedByAWakeupForEventsAlreadySent) {
+  while (link_wakeup_wait(0)) {
+  }
+  // The window settles first: showing it and fitting the screen into it take a few
+  // passes of their own (an expose, then the fitted screen's first paint).
+  for (int i = 0; i < 5; ++i) main_loop_step();
+  QCoreApplication::processEvents();
+  struct Timers : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      timer_events += e->type() == QEvent::Timer;
+      return false;
+    }
+    int timer_events = 0;
+  } timers;
+  QCoreApplication::instance()->installEventFilter(&timers);
+  QObject receiver;
+  QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+  QCoreApplication::sendPostedEvents(&receiver, QEvent::User);
+  main_loop_step();
+  QCoreApplication::instance()->removeEventFilter(&timers);
+  EXPECT_GE(timers.timer_events, 1);
+}
+
 TEST_F(MainWindowTest, MainLoopStepTakesOneWakeupCountPerPass) {
   while (link_wakeup_wait(0)) {
   }

@@ -287,6 +287,58 @@ TEST_F(MeterTest, PicturesFollowTheSizeAndValuesCopyTheirRows) {
   EXPECT_EQ(color_to_565(m->meter.lit.pixel(5, 100)), COLOR_GREEN);
 }
 
+// Records the region of every paint event of the widget it watches.
+class PaintRegions : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+    return false;
+  }
+  std::vector<QRegion> regions;
+};
+
+TEST_F(MeterTest, ANewValueRepaintsTheRowsItChangedAndNoMore) {
+  LevelMeter* m = meter_create(screen);
+  obj_set_size(m, 10, 120);
+  obj_set_pos(m, 50, 50);
+  meter_set_value(m, 60);
+  layout();
+  QCoreApplication::processEvents();
+  PaintRegions paints;
+  m->installEventFilter(&paints);
+  auto paint_after = [&](int32_t value) {
+    paints.regions.clear();
+    meter_set_value(m, value);
+    QCoreApplication::processEvents();
+    QRegion all;
+    for (const QRegion& r : paints.regions) all += r;
+    return all;
+  };
+  // value: lit top, 120 rows over 0..120
+  struct Case {
+    int32_t value;
+    QRect rows;  // repainted, in the meter's coordinates
+  } cases[] = {
+      {100, QRect(0, 20, 10, 40)},  // rising: rows 20..59 light up
+      {95, QRect(0, 20, 10, 5)},    // falling by 5: rows 20..24 go dark
+      {0, QRect(0, 25, 10, 95)},    // to the floor
+      {120, QRect(0, 0, 10, 120)},  // to the top: the whole bar
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(paint_after(c.value), QRegion(c.rows)) << c.value;
+    const bool lit = c.rows.top() >= 120 - c.value;
+    EXPECT_EQ(color_to_565(screen->grab().toImage().pixel(53, 50 + c.rows.top())),
+              lit ? color_to_565(m->meter.lit.pixel(3, c.rows.top())) : COLOR_BLACK)
+        << c.value;
+  }
+  // A value on the same row as the last one changes no pixel: nothing is painted.
+  meter_set_range(m, 0, 1200);
+  paint_after(600);
+  EXPECT_TRUE(paint_after(605).isEmpty());
+  EXPECT_EQ(meter_value(m), 605);
+  m->removeEventFilter(&paints);
+}
+
 TEST_F(MeterTest, WithoutUsableZonesItDrawsNothing) {
   Box* back = new Box(screen);
   obj_set_size(back, 100, 100);

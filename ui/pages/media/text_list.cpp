@@ -50,8 +50,18 @@ int TextList::add(const char* text, const char* suffix, int64_t value, int index
     rows_.insert(rows_.begin() + index, row);
     if (selected_ >= index) ++selected_;
   }
-  update();
+  update_rows(index, count());
   return index;
+}
+
+// Repaints the rows [first, last) where they are in view; a scan that fills a long list
+// adds rows below the view, which need no painting.
+void TextList::update_rows(int first, int last) {
+  const QRect area = content_rect();
+  const int h = row_height();
+  const int top = std::max(area.top(), area.top() + first * h + offset_);
+  const int bottom = std::min(area.bottom() + 1, area.top() + last * h + offset_);
+  if (top < bottom) update(QRect(area.left(), top, area.width(), bottom - top));
 }
 
 QString TextList::text(int index) const { return index >= 0 && index < count() ? rows_[static_cast<size_t>(index)].text : QString(); }
@@ -60,7 +70,7 @@ int64_t TextList::value(int index) const { return index >= 0 && index < count() 
 void TextList::set_suffix(int index, const char* suffix) {
   if (index < 0 || index >= count()) return;
   rows_[static_cast<size_t>(index)].suffix = QString::fromUtf8(suffix);
-  update();
+  update_rows(index, index + 1);
 }
 
 void TextList::select(int index) {

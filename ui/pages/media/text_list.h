@@ -60,6 +60,7 @@ class TextList : public Box {
     int64_t value;
   };
   int clamp_offset(int offset) const;
+  void update_rows(int first, int last);
   void glide_to(int offset);
   static void glide_step(void* list, int32_t value);
   std::vector<Row> rows_;

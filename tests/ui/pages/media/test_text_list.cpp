@@ -1,6 +1,8 @@
 // The text list of the player page: its scroll limits (page up / down, make visible, with
 // their glide),
 // selection, clicks on rows and drags that scroll instead of clicking.
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +32,41 @@ class TextListTest : public ScreenTest {
     return QPoint(r.left() + 20, r.top() + list->offset() + row * list->row_height() + list->row_height() / 2);
   }
 };
+
+// A scan fills the lists row by row: only rows in view are painted again.
+TEST_F(TextListTest, ChangesRepaintTheRowsInViewOnly) {
+  TextList* list = make(12, 10);
+  QCoreApplication::processEvents();
+  struct Paints : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+    QRegion region;
+  } paints;
+  list->installEventFilter(&paints);
+  const int h = list->row_height();
+  const QRect area = list->content_rect();
+  struct Case {
+    const char* what;
+    void (*act)(TextList*);
+    int first, last;  // rows repainted, [first, last); none when equal
+  } cases[] = {
+      {"a row added below the view", [](TextList* l) { l->add("new", "", 0); }, 0, 0},
+      {"a suffix below the view", [](TextList* l) { l->set_suffix(11, "(2)"); }, 0, 0},
+      {"a suffix in view", [](TextList* l) { l->set_suffix(3, "(2)"); }, 3, 4},
+      {"a row put in at 7", [](TextList* l) { l->add("in", "", 0, 7); }, 7, 10},
+  };
+  for (const Case& c : cases) {
+    paints.region = QRegion();
+    c.act(list);
+    QCoreApplication::processEvents();
+    const QRegion expected =
+        c.first == c.last ? QRegion() : QRegion(area.left(), area.top() + c.first * h, area.width(), (c.last - c.first) * h);
+    EXPECT_EQ(paints.region, expected) << c.what;
+  }
+  list->removeEventFilter(&paints);
+}
 
 TEST_F(TextListTest, ScrollStaysWithinTheList) {
   TextList* list = make(25, 10);
