@@ -19,7 +19,7 @@ ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-o
 # Line tables are enough for the checkers' reports (file, line, function) and cost a third
 # of the compile time of full debug information.
 ASAN_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DTAVRO8_TEST_OPTIMIZE=-O0
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)/fuzz-clang
 FUZZ_TARGETS ?=
 comma := ,
