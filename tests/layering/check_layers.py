@@ -30,7 +30,7 @@ TOOLKIT_RANK = {
     "scroll": 3,
     "flex_layout": 4, "box_layout": 4,
     "pressable": 5, "box_input": 5,
-    "window": 6, "window_icon": 6, "fonts": 6, "images": 6, "overlay": 6, "text_box": 6, "file_dialog": 6,
+    "window": 6, "window_icon": 6, "mirror": 6, "fonts": 6, "images": 6, "overlay": 6, "text_box": 6, "file_dialog": 6,
     "label": 7, "image": 7, "button": 7, "bar": 7, "slider": 7, "switch": 7, "checkbox": 7, "spinner": 7,
     "list": 7, "dropdown": 7, "tile": 7, "style_helpers": 7, "widget_kind": 7,
 }

@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QWheelEvent>
@@ -25,7 +24,7 @@
 #include "core/base/encoder.h"
 #include "core/base/keypad.h"
 #include "core/base/screen_scale.h"
-#include "core/base/timer.h"
+#include "ui/toolkit/mirror.h"
 #include "ui/toolkit/obj.h"
 
 namespace {
@@ -133,79 +132,6 @@ void global_factor_set(double factor) {
   g_global = factor;
 }
 
-// Below a scale of 1 Qt's widgets clip their children wrongly (Qt 6.4 draws nested
-// widgets cut short at device pixel ratios under 1), so a window smaller than the screen
-// keeps a ratio of 1 and shows the screen through this mirror: it draws the screen with a
-// scaled painter (text and pictures drawn at that size, not a scaled bitmap) and hands
-// pointer events on to the widget under the mapped point. The screen itself stays at
-// (0, 0) behind it, at its logical size.
-class Mirror : public QWidget {
- public:
-  explicit Mirror(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
-  double scale = 1;
-  QPointF origin;  // the screen's top-left corner in the window
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override { forward(e); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { forward(e); }
-  void mouseMoveEvent(QMouseEvent* e) override { forward(e); }
-  void mouseReleaseEvent(QMouseEvent* e) override { forward(e); }
-
- private:
-  void forward(QMouseEvent* e);
-  QPointer<QWidget> grabber_;  // the widget pressed, which gets the moves and the release
-};
-
-Mirror* g_mirror = nullptr;
-Timer* g_mirror_timer = nullptr;
-constexpr uint32_t MIRROR_REFRESH_MS = 30;  // the display's refresh period
-
-void Mirror::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), Qt::black);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.translate(origin);
-  p.scale(scale, scale);
-  g_screen->render(&p);
-}
-
-void Mirror::forward(QMouseEvent* e) {
-  const QPointF at = (e->position() - origin) / scale;  // on the screen
-  const QPointF global = QPointF(g_screen->mapToGlobal(QPoint(0, 0))) + at;
-  // The widget a press there reaches, by the screen's own rule (what takes input).
-  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
-    grabber_ = obj_hit_test(g_screen, global.toPoint(), nullptr);
-  QWidget* target = grabber_;
-  if (!target) return;
-  QMouseEvent copy(e->type(), target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global,
-                   e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
-  QApplication::sendEvent(target, &copy);
-  if (e->type() == QEvent::MouseButtonRelease && e->buttons() == Qt::NoButton) grabber_ = nullptr;
-}
-
-void mirror_refresh(Timer*) {
-  if (g_mirror && g_mirror->isVisible()) g_mirror->update();
-}
-
-void mirror_set(bool on, double scale, QPointF origin) {
-  if (on && !g_mirror) g_mirror = new Mirror(g_window);
-  if (!g_mirror) return;
-  if (on) {
-    g_mirror->scale = scale;
-    g_mirror->origin = origin;
-    g_mirror->setGeometry(g_window->rect());
-    g_mirror->raise();
-    g_mirror->show();
-    g_mirror->update();
-    if (!g_mirror_timer) g_mirror_timer = timer_create(mirror_refresh, MIRROR_REFRESH_MS, nullptr);
-  } else {
-    g_mirror->hide();
-    if (g_mirror_timer) timer_del(g_mirror_timer);
-    g_mirror_timer = nullptr;
-  }
-}
-
 // The window's size in device pixels: the platform's own figure, unless the widget was
 // resized and the platform has not reported it yet (then the widget's size at its ratio).
 QSize native_size() {
@@ -251,9 +177,9 @@ void window_fit() {
   if (box.scale < 1 - 1e-4) {
     g_screen->move(0, 0);
     const double scale = box.scale / now;
-    mirror_set(true, scale, QPointF(box.x * scale, box.y * scale));
+    mirror_set(g_window, g_screen, true, scale, QPointF(box.x * scale, box.y * scale));
   } else {
-    mirror_set(false, 1, QPointF());
+    mirror_set(g_window, g_screen, false, 1, QPointF());
     g_screen->move((g_window->width() - g_client.width()) / 2, (g_window->height() - g_client.height()) / 2);
   }
 }
@@ -363,8 +289,7 @@ void window_set_remembering(bool on) { g_remember = on; }
 
 void window_destroy() {
   if (g_remember) placement_store();
-  mirror_set(false, 1, QPointF());
-  g_mirror = nullptr;  // goes with the window
+  mirror_forget();  // it goes with the window
   delete g_filter;
   g_filter = nullptr;
   delete g_window;
@@ -390,7 +315,7 @@ QWidget* window_screen() { return g_screen; }
 
 QPoint window_screen_offset() { return g_screen ? g_screen->pos() : QPoint(); }
 
-bool window_mirrored() { return g_mirror && g_mirror->isVisible(); }
+bool window_mirrored() { return mirror_shown(); }
 
 void window_set_title(const char* title) {
   if (g_window) g_window->setWindowTitle(QString::fromUtf8(title));

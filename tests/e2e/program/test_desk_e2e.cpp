@@ -3,10 +3,12 @@
 // restored at start, and the mixer used last marked, preselected and, when asked,
 // connected at start. Pictures: window_resized.png, device_list_last.png.
 #include <QElapsedTimer>
+#include <QBackingStore>
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -86,6 +88,11 @@ TEST_F(DeskE2eTest, AWideWindowFitsTheScreenBetweenBarsAndAClickLandsOnWhatIsDra
   EXPECT_EQ(session.screen()->size(), QSize(1280, 800)) << "the layout stays the logical one";
 
   session.run_for(300);
+  session.step();
+  // What the window shows (Qt's buffer, drawn part by part as the screen changed) is the
+  // screen drawn whole.
+  const QImage shown = window_main()->backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown, window_main()->grab().toImage().convertToFormat(QImage::Format_RGB32));
   took.restart();
   for (int i = 0; i < 10; ++i) window_main()->grab();
   std::printf("one picture of the scaled-down screen took %.1f ms\n", took.elapsed() / 10.0);
