@@ -71,7 +71,7 @@ bool factory_reset_running() {
 // While one of these is up nothing behind it may change (F11 aside).
 bool input_blocked() {
   return lock_screen_up() || busy_overlay_visible() || shown(loading_overlay()) || shown(incompatible_overlay()) ||
-         toast_blocking() || factory_reset_running();
+         toast_blocking() || factory_reset_running() || network_message() != nullptr;
 }
 
 // A processing page's popup in its nested container, when shown.

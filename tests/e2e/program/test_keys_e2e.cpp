@@ -1,7 +1,8 @@
 // The desktop keyboard with the whole program against the stand-in: the arrows and page
 // keys step the selected value (and the stand-in receives it), Tab moves the selection,
 // Left / Right change the strip, Escape closes the popup and then goes back, Ctrl+2
-// opens the fader layer, F1 shows the keys; under the lock screen no key acts.
+// opens the fader layer, F1 shows the keys; under the lock screen or a message that
+// swallows touches no key acts.
 // Picture: keys_overlay.png.
 #include <QApplication>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "e2e/program/processing_test.h"
 #include "ui/pages/mixing/charts.h"
 #include "ui/pages/mixing/input.h"
+#include "ui/pages/settings/network.h"
 #include "ui/pages/settings/security.h"
 #include "ui/shell/key_commands.h"
 #include "ui/shell/page.h"
@@ -163,6 +165,14 @@ TEST_F(KeysE2eTest, UnderTheLockScreenNoKeyActs) {
   ASSERT_TRUE(session.wait_until([] { return !shown(lock_overlay()); }, 2000));
   key(Qt::Key_Right);
   EXPECT_EQ(input_channel(), c + 1) << "keys act again once unlocked";
+
+  // A message that swallows touches while it is up swallows the keys as well.
+  network_message_box("...", 0xFFFF);
+  key(Qt::Key_Right);
+  EXPECT_EQ(input_channel(), c + 1);
+  ASSERT_TRUE(session.wait_until([] { return network_message() == nullptr; }, 3000));
+  key(Qt::Key_Right);
+  EXPECT_EQ(input_channel(), c + 2);
 }
 
 }  // namespace
