@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -337,6 +339,27 @@ bool measure_cpu_and_memory(ProgramSession& session, Figures* out) {
   return true;
 }
 
+// The overview in a window smaller than the screen (1024 x 640, drawn at 0.8 through the
+// window's mirror), its meters running; the window gets its size back after.
+bool measure_small_window(ProgramSession& session, Figures* out) {
+  std::string error;
+  if (!program_open_overview(session, &error)) return fail(error.c_str(), session);
+  QWindow* handle = window_main()->windowHandle();
+  const QRect normal = handle->handle()->geometry();
+  const auto resize_native = [handle](QRect rect) {
+    handle->handle()->setGeometry(rect);
+    QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(handle, rect);
+  };
+  resize_native(QRect(normal.topLeft(), QSize(1024, 640)));
+  session.run_for(500);
+  if (!window_mirrored()) return fail("the small window is not drawn through its mirror", session);
+  MeterWatch watch;
+  measure_cpu_window(session, &watch, CPU_WINDOW_MS, "small_", out);
+  resize_native(normal);
+  session.step();
+  return true;
+}
+
 int child_main(int argc, char** argv, bool full, int soak_minutes) {
   setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVRO8_OFFSCREEN_SCREEN, 1);
   // The program makes its QApplication inside app_start; here it exists before, so it is timed apart.
@@ -357,6 +380,7 @@ int child_main(int argc, char** argv, bool full, int soak_minutes) {
     if (ok && full) ok = measure_press_to_frame(session, &figures);
     if (ok && full) ok = measure_cpu_and_memory(session, &figures);
     if (ok && full) ok = measure_input_page(session, &figures);
+    if (ok && full) ok = measure_small_window(session, &figures);
     if (ok && full && soak_minutes > 0) ok = measure_soak(session, soak_minutes, &figures);
   }
   for (const auto& [name, value] : figures) std::printf("%s %.3f\n", name.c_str(), value);
@@ -458,6 +482,9 @@ int main(int argc, char** argv) {
   std::printf("The input page of input 1 with its meters running for %.1f s:\n", full["input_cpu_window_s"]);
   std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["input_cpu_share_pct"]);
   std::printf("  %-40s %6.1f /s\n", "main loop passes", full["input_loop_passes_per_s"]);
+  std::printf("The overview in a 1024 x 640 window (drawn at 0.8) for %.1f s:\n", full["small_cpu_window_s"]);
+  std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["small_cpu_share_pct"]);
+  std::printf("  %-40s %6.1f /s\n", "main loop passes", full["small_loop_passes_per_s"]);
   if (soak_minutes > 0) {
     std::printf("The overview for %d more minutes:\n", soak_minutes);
     std::printf("  %-40s %6.1f MB first, %.1f MB after a minute, at most %.1f MB after it, %.1f MB last\n",
