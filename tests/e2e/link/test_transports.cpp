@@ -57,6 +57,7 @@ class Transport : public ::testing::Test {
  protected:
   void TearDown() override {
     link_close();
+    link_udp_read_on_loop(false);
     env_config = EnvConfig{};
     device_address = 0;
     while (link_wakeup_wait(0)) {
@@ -83,6 +84,7 @@ TEST_F(Transport, UdpTalksToTheChosenDeviceAndHearsOnlyIt) {
   ASSERT_GE(stranger, 0);
   env_config.transport = TRANSPORT_UDP;
   ASSERT_TRUE(link_open());
+  EXPECT_EQ(link_udp_wait_fd(), -1);  // a receive thread reads the socket
   device_address = 0x7F000003;
   link_send(QUERY.data(), 7);
 
@@ -105,6 +107,50 @@ TEST_F(Transport, UdpTalksToTheChosenDeviceAndHearsOnlyIt) {
   EXPECT_EQ(net_wait_readable(device, 200), 0);
   net_send_to(device, ANSWER.data(), 9, program, program_port);
   EXPECT_TRUE(poll_for(&rx, 1, 300ms).empty());
+  close(device);
+  close(stranger);
+}
+
+// Read on the caller's loop: no receive thread and no LinkWakeup count; the socket is the
+// descriptor to wait on, and one poll takes what is waiting, the device's only, in whole
+// datagrams up to about a ring poll's share, leaving the rest readable.
+TEST_F(Transport, UdpReadOnTheLoopTakesTheWaitingDatagramsItself) {
+  const int device = net_udp_bound(0x7F000003, DEVICE_PORT);
+  const int stranger = net_udp_bound(0x7F000004, 0);
+  ASSERT_GE(device, 0);
+  ASSERT_GE(stranger, 0);
+  env_config.transport = TRANSPORT_UDP;
+  link_udp_read_on_loop(true);
+  ASSERT_TRUE(link_open());
+  const int socket = link_udp_wait_fd();
+  ASSERT_GE(socket, 0);
+  device_address = 0x7F000003;
+  link_send(QUERY.data(), 7);
+  ASSERT_EQ(net_wait_readable(device, 1000), 1);
+  uint8_t got[64];
+  uint32_t program = 0;
+  uint16_t program_port = 0;
+  ASSERT_EQ(net_receive_from(device, got, sizeof got, &program, &program_port), 7);
+
+  // Loopback queues a datagram before sendto returns.
+  RxBuffer rx;
+  net_send_to(stranger, QUERY.data(), 7, program, program_port);
+  net_send_to(device, ANSWER.data(), 9, program, program_port);
+  EXPECT_EQ(net_wait_readable(socket, 0), 1);
+  EXPECT_EQ(link_poll(&rx.fifo), 9);
+  EXPECT_EQ(rx.take(), ANSWER);
+  EXPECT_FALSE(link_wakeup_wait(0));
+  EXPECT_EQ(net_wait_readable(socket, 0), 0);
+
+  for (int i = 0; i < 40; ++i) net_send_to(device, ANSWER.data(), 9, program, program_port);
+  EXPECT_EQ(link_poll(&rx.fifo), 36 * 9);  // the datagram that passes 320 bytes is the last
+  EXPECT_EQ(net_wait_readable(socket, 0), 1);
+  rx.take();
+  EXPECT_EQ(link_poll(&rx.fifo), 4 * 9);
+  EXPECT_EQ(link_poll(&rx.fifo), 0);
+
+  link_close();
+  EXPECT_EQ(link_udp_wait_fd(), -1);
   close(device);
   close(stranger);
 }
