@@ -149,6 +149,9 @@ int osc_bridge_start(const OscOptions& options) {
   ui_handlers.version_warning = on_version_warning;
   env_config.transport = options.transport;
   env_config.scan_addresses = options.scan;
+  // This loop waits in poll() itself: a datagram of the mixer wakes it directly instead
+  // of waking a receive thread that then wakes it.
+  link_udp_read_on_loop(true);
   if (!link_open()) {
     std::fprintf(stderr, "tavro8-osc: cannot open the %s link\n", options.transport == TRANSPORT_TCP ? "tcp" : "udp");
     return 1;
@@ -169,9 +172,13 @@ int osc_bridge_start(const OscOptions& options) {
 
 void osc_bridge_step() {
   const uint32_t due = timer_handler();
-  pollfd fds[3] = {{link_wakeup_fd(), POLLIN, 0}, {g_socket, POLLIN, 0}, {stop_signal_fd(), POLLIN, 0}};
+  // The link's socket (no descriptor under TCP: poll skips it) is read by link_service below.
+  pollfd fds[4] = {{link_wakeup_fd(), POLLIN, 0},
+                   {g_socket, POLLIN, 0},
+                   {stop_signal_fd(), POLLIN, 0},
+                   {link_udp_wait_fd(), POLLIN, 0}};
   const int wait = static_cast<int>(std::min<uint32_t>(due, PASS_MAX_MS));
-  if (poll(fds, 3, wait) > 0) {
+  if (poll(fds, 4, wait) > 0) {
     // One count per pass, as the program's loop takes it: the descriptor stays readable
     // while more are outstanding, so the next passes follow at once.
     if (fds[0].revents & POLLIN) link_wakeup_wait(0);
@@ -188,6 +195,7 @@ bool osc_bridge_stop_requested() { return stop_signal_requested(); }
 
 void osc_bridge_stop() {
   link_close();
+  link_udp_read_on_loop(false);
   link_watchdog_reset();
   mode_ops_reset();
   osc_modes_reset();

@@ -3,8 +3,9 @@
 
 // The bridge as a program of the core alone: it connects to the mixer as one more client
 // (the program's own link: full read, watchdog, keep-alive, pushes, write queues with
-// retries) and serves OSC over UDP. One thread does the work in a poll loop over the
-// link's wake-up, the OSC socket and a stop signal, with the core's timer service.
+// retries) and serves OSC over UDP. One thread does all the work, the mixer's datagrams
+// included, in a poll loop over the link's socket and wake-up, the OSC socket and a stop
+// signal, with the core's timer service.
 
 // Starts everything; 0 when running, else the exit status to end with (after a line on
 // standard error saying why).

@@ -32,15 +32,27 @@ long net_send_to(int fd, const uint8_t* bytes, int length, uint32_t address, uin
                 sizeof to);
 }
 
-long net_receive_from(int fd, uint8_t* buffer, int capacity, uint32_t* sender, uint16_t* sender_port) {
+namespace {
+
+long receive(int fd, uint8_t* buffer, int capacity, int flags, uint32_t* sender, uint16_t* sender_port) {
   sockaddr_in from{};
   socklen_t size = sizeof from;
-  const long n = recvfrom(fd, buffer, static_cast<size_t>(capacity), 0, reinterpret_cast<sockaddr*>(&from), &size);
+  const long n = recvfrom(fd, buffer, static_cast<size_t>(capacity), flags, reinterpret_cast<sockaddr*>(&from), &size);
   if (n >= 0) {
     *sender = from.sin_family == AF_INET ? ntohl(from.sin_addr.s_addr) : 0;
     if (sender_port) *sender_port = ntohs(from.sin_port);
   }
   return n;
+}
+
+}  // namespace
+
+long net_receive_from(int fd, uint8_t* buffer, int capacity, uint32_t* sender, uint16_t* sender_port) {
+  return receive(fd, buffer, capacity, 0, sender, sender_port);
+}
+
+long net_receive_waiting(int fd, uint8_t* buffer, int capacity, uint32_t* sender) {
+  return receive(fd, buffer, capacity, MSG_DONTWAIT, sender, nullptr);
 }
 
 int net_udp_bound(uint32_t address, uint16_t port) {

@@ -39,6 +39,14 @@ void link_close();
 struct TransportOps;
 void link_open_ops(TransportKind kind, const TransportOps* ops);
 
+// For a program whose own loop waits in poll() (the OSC bridge), set before link_open():
+// the UDP transport then starts no receive thread, link_poll() reads the socket on the
+// calling thread, and the loop watches link_udp_wait_fd() beside LinkWakeup, so a
+// datagram wakes the thread that handles it.
+void link_udp_read_on_loop(bool on);
+// That socket while the UDP transport is open in that way, else -1.
+int link_udp_wait_fd();
+
 // The kind in force.
 TransportKind link_transport();
 // After a version mismatch: every operation does nothing from now on.

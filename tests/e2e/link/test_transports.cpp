@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -57,6 +58,7 @@ class Transport : public ::testing::Test {
  protected:
   void TearDown() override {
     link_close();
+    link_udp_read_on_loop(false);
     env_config = EnvConfig{};
     device_address = 0;
     while (link_wakeup_wait(0)) {
@@ -83,6 +85,7 @@ TEST_F(Transport, UdpTalksToTheChosenDeviceAndHearsOnlyIt) {
   ASSERT_GE(stranger, 0);
   env_config.transport = TRANSPORT_UDP;
   ASSERT_TRUE(link_open());
+  EXPECT_EQ(link_udp_wait_fd(), -1);  // a receive thread reads the socket
   device_address = 0x7F000003;
   link_send(QUERY.data(), 7);
 
@@ -105,6 +108,56 @@ TEST_F(Transport, UdpTalksToTheChosenDeviceAndHearsOnlyIt) {
   EXPECT_EQ(net_wait_readable(device, 200), 0);
   net_send_to(device, ANSWER.data(), 9, program, program_port);
   EXPECT_TRUE(poll_for(&rx, 1, 300ms).empty());
+  close(device);
+  close(stranger);
+}
+
+// Waits on the link's own socket, as the bridge's loop does, and polls while it is
+// readable until `want` bytes arrived or a wait times out; notes the largest single poll.
+Bytes poll_on_socket(RxBuffer* rx, int socket, size_t want, int* largest) {
+  *largest = 0;
+  while (static_cast<size_t>(byte_fifo_count(&rx->fifo)) < want && net_wait_readable(socket, 1000) == 1)
+    *largest = std::max(*largest, link_poll(&rx->fifo));
+  return rx->take();
+}
+
+// Read on the caller's loop: no receive thread and no LinkWakeup count; the socket is the
+// descriptor to wait on, and a poll takes what is waiting, the device's only, in whole
+// datagrams up to about a ring poll's share, leaving the rest readable.
+TEST_F(Transport, UdpReadOnTheLoopTakesTheWaitingDatagramsItself) {
+  const int device = net_udp_bound(0x7F000003, DEVICE_PORT);
+  const int stranger = net_udp_bound(0x7F000004, 0);
+  ASSERT_GE(device, 0);
+  ASSERT_GE(stranger, 0);
+  env_config.transport = TRANSPORT_UDP;
+  link_udp_read_on_loop(true);
+  ASSERT_TRUE(link_open());
+  const int socket = link_udp_wait_fd();
+  ASSERT_GE(socket, 0);
+  device_address = 0x7F000003;
+  link_send(QUERY.data(), 7);
+  ASSERT_EQ(net_wait_readable(device, 1000), 1);
+  uint8_t got[64];
+  uint32_t program = 0;
+  uint16_t program_port = 0;
+  ASSERT_EQ(net_receive_from(device, got, sizeof got, &program, &program_port), 7);
+
+  RxBuffer rx;
+  int largest = 0;
+  net_send_to(stranger, QUERY.data(), 7, program, program_port);
+  net_send_to(device, ANSWER.data(), 9, program, program_port);
+  EXPECT_EQ(poll_on_socket(&rx, socket, 9, &largest), ANSWER);
+  EXPECT_FALSE(link_wakeup_wait(0));
+  EXPECT_EQ(net_wait_readable(socket, 0), 0);
+
+  // 40 answers of 9 bytes: a poll stops after the datagram that passes 320 bytes.
+  for (int i = 0; i < 40; ++i) net_send_to(device, ANSWER.data(), 9, program, program_port);
+  EXPECT_EQ(poll_on_socket(&rx, socket, 40 * 9, &largest).size(), 40u * 9);
+  EXPECT_GT(largest, 0);
+  EXPECT_LE(largest, 36 * 9);
+
+  link_close();
+  EXPECT_EQ(link_udp_wait_fd(), -1);
   close(device);
   close(stranger);
 }

@@ -2,11 +2,13 @@
 // raw and readable paths set and asked (a fader in dB lands as the raw value the program
 // writes for the same text), subscriptions seeing a push of the stand-in and a change of
 // a second sender, errors, a sender outside --allow, a mode recall's result, a silent
-// mixer refusing writes and taking them again afterwards, and a clean end on SIGTERM.
+// mixer refusing writes and taking them again afterwards, the mixer's datagrams read by
+// the loop's one thread, and a clean end on SIGTERM.
 // Each test runs in a network namespace of its own (ports fixed, nothing leaves it).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -120,6 +122,16 @@ TEST_F(OscBridgeTest, SubscribersSeeStandInPushesAndOtherSenders) {
   seen = watcher.receive(2000, "/ch/2/fader");
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->args, "f:-20");
+}
+
+// The loop that sends a push on reads the mixer's datagram itself: no receive thread has
+// to be woken first and then wake it.
+TEST_F(OscBridgeTest, OneThreadTakesTheMixersDatagrams) {
+  start();
+  const std::string tasks = "/proc/" + std::to_string(bridge->pid()) + "/task";
+  int threads = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(tasks)) ++threads;
+  EXPECT_EQ(threads, 1);
 }
 
 TEST_F(OscBridgeTest, ErrorsAnswerErrorAndChangeNothing) {
