@@ -50,6 +50,8 @@ TEST_F(ResourcesTest, FontGetKeepsOneFontPerSizeAndFallsBackOutsideOneToSixtyFou
   EXPECT_EQ(font_get(24), f24);
   EXPECT_EQ(f24->pixelSize(), 24);
   EXPECT_EQ(QFontInfo(*f24).family(), FAMILY);
+  // Qt reads the font where it lies in the volume's image: no copy of its 1.3 MB.
+  EXPECT_TRUE(font_in_place());
   for (int size : {1, 64}) {
     const QFont* f = font_get(size);
     EXPECT_EQ(f->pixelSize(), size);
