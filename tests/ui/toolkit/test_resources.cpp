@@ -195,7 +195,7 @@ TEST_F(ResourcesTest, CompiledInImagesDecodeAtTheirHeaderSizes) {
 // ---- the contact sheet ----
 
 const QColor SHEET_BG(0x1B, 0x1E, 0x23);
-const QColor TILE_BG(0x2A, 0x2E, 0x35);
+const QColor SHEET_TILE_BG(0x2A, 0x2E, 0x35);
 const QColor TEXT_DIM(0xA8, 0xAF, 0xB8);
 const QColor ACCENT(0x2E, 0xC4, 0xF0);
 
@@ -240,7 +240,7 @@ int draw_tiles(QPainter& p, const std::vector<Tile>& tiles, int x0, int y, int w
     for (auto& [rect, tile] : row) {
       const QRect cell(rect.x(), y, rect.width(), row_h);
       p.setPen(Qt::NoPen);
-      p.setBrush(TILE_BG);
+      p.setBrush(SHEET_TILE_BG);
       p.drawRoundedRect(cell, 8, 8);
       const QRect art(cell.x(), cell.y() + 12, cell.width(), row_h - 24 - name_h);
       p.drawImage(art.x() + (art.width() - tile->image.width()) / 2, art.y() + (art.height() - tile->image.height()) / 2,
