@@ -19,7 +19,8 @@ struct DropRun {
   size_t dropped = 0;
 };
 
-// The present pages of [start, end) and whether every one of them is a page of the file.
+// Counts the present pages of [start, end); false when one of them is not a page of the
+// file (a copy made by a write).
 bool file_pages_only(const DropRun& run, uintptr_t start, uintptr_t end, size_t* present) {
   const size_t count = (end - start) / run.page;
   std::vector<uint64_t> entries(count);
@@ -39,25 +40,23 @@ int drop_object(dl_phdr_info* info, size_t, void* data) {
   auto* run = static_cast<DropRun*>(data);
   for (int i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-    if (ph.p_type != PT_LOAD) continue;
-    // Only a first segment that is read-only holds nothing but the linker's tables; in an
-    // object laid out without it, the first segment is code.
-    if (ph.p_flags != PF_R) return 0;
+    // Writable segments keep the program's data (and the relocated tables, which are
+    // made read-only after relocation but are copies, not the file's pages).
+    if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W)) continue;
     uintptr_t start = info->dlpi_addr + ph.p_vaddr;
     uintptr_t end = start + ph.p_filesz;
     start = (start + run->page - 1) & ~(run->page - 1);
     end &= ~(run->page - 1);
     size_t present = 0;
-    if (end <= start || !file_pages_only(*run, start, end, &present)) return 0;
+    if (end <= start || !file_pages_only(*run, start, end, &present)) continue;
     if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0) run->dropped += present * run->page;
-    return 0;
   }
   return 0;
 }
 
 }  // namespace
 
-size_t resident_drop_link_tables() {
+size_t resident_drop_start_up_pages() {
   DropRun run;
   run.page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   run.pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);

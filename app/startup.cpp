@@ -257,9 +257,9 @@ int app_start(int argc, char** argv) {
   key_command_handlers.redo = undo_key_redo;
   key_commands_install();
   link_watchdog_start();
-  // Every library is bound by now (they are linked to bind at load): the tables the
-  // dynamic linker read for it need not stay resident.
-  resident_drop_link_tables();
+  // Start-up is done: the libraries are bound (they bind at load) and the code and tables
+  // that only start-up needed need not stay resident; the loop maps back what it uses.
+  resident_drop_start_up_pages();
   return 0;
 }
 

@@ -1,8 +1,9 @@
-// What start-up lets go of: the dynamic linker's tables of the loaded libraries, which
-// must come back whenever a lookup needs them.
+// What start-up lets go of: the pages of the loaded objects' read-only segments (the
+// dynamic linker's tables, code and constants), which come back whenever they are used.
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,19 +18,20 @@
 
 namespace {
 
-// The resident pages of the first loadable segment of the loaded object whose name
-// contains `name`; -1 when there is none.
-long first_segment_resident_pages(const char* name) {
+// The resident pages of loadable segment `index` (0: the first) of the loaded object
+// whose name contains `name`; -1 when there is none.
+long segment_resident_pages(const char* name, int index) {
   struct Find {
     const char* name;
+    int index;
     uintptr_t start = 0, end = 0;
-  } find{name};
+  } find{name, index};
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
         auto* f = static_cast<Find*>(data);
         if (!info->dlpi_name || !std::strstr(info->dlpi_name, f->name)) return 0;
-        for (int i = 0; i < info->dlpi_phnum; ++i) {
-          if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
+        for (int i = 0, n = 0; i < info->dlpi_phnum; ++i) {
+          if (info->dlpi_phdr[i].p_type != PT_LOAD || n++ != f->index) continue;
           f->start = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
           f->end = f->start + info->dlpi_phdr[i].p_filesz;
           return 1;
@@ -52,13 +54,17 @@ long first_segment_resident_pages(const char* name) {
   return present;
 }
 
-TEST(Resident, LinkTablesOfTheLoadedLibrariesLeaveTheResidentSetAndComeBackForLookups) {
-  // Qt's tables were read while the process started. Looking at the segment reads its
-  // first page again, which maps a few pages around it back in.
-  const long before = first_segment_resident_pages("libQt6Core");
-  ASSERT_GT(before, 64);
-  EXPECT_GT(resident_drop_link_tables(), size_t{1} << 20);
-  EXPECT_LT(first_segment_resident_pages("libQt6Core"), before / 4);
+TEST(Resident, StartUpPagesOfTheLoadedLibrariesLeaveTheResidentSetAndComeBackWhenUsed) {
+  // Qt's linker tables (its first segment) were read while the process started, and so
+  // was code of the GUI library. Looking at a segment reads the object's first page
+  // again, which maps a few pages around it back in.
+  const long tables = segment_resident_pages("libQt6Core", 0);
+  const long code = segment_resident_pages("libQt6Gui", 1);
+  ASSERT_GT(tables, 64);
+  ASSERT_GT(code, 64);
+  EXPECT_GT(resident_drop_start_up_pages(), size_t{4} << 20);
+  EXPECT_LT(segment_resident_pages("libQt6Core", 0), tables / 4);
+  EXPECT_LT(segment_resident_pages("libQt6Gui", 1), code / 4);
 
   // Lookups after it: a symbol by name, and a plugin that binds against Qt as it loads.
   void* self = dlopen(nullptr, RTLD_NOW);
@@ -75,6 +81,19 @@ TEST(Resident, LinkTablesOfTheLoadedLibrariesLeaveTheResidentSetAndComeBackForLo
   ASSERT_FALSE(back.isNull());
   EXPECT_EQ(back.size(), QSize(6, 4));
   EXPECT_EQ(back.pixel(2, 2), QColor(Qt::red).rgb());
+  // Text is shaped and drawn again.
+  QImage text(60, 20, QImage::Format_RGB32);
+  text.fill(Qt::black);
+  {
+    QPainter painter(&text);
+    painter.setPen(Qt::white);
+    painter.drawText(text.rect(), Qt::AlignCenter, QStringLiteral("Mix 1"));
+  }
+  EXPECT_NE(text, [] {
+    QImage black(60, 20, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    return black;
+  }());
 }
 
 }  // namespace
