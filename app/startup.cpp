@@ -15,6 +15,7 @@
 #include "assets/volume/builtin_images.h"
 #include "assets/volume/volume.h"
 #include "app/panel_wiring.h"
+#include "app/resident.h"
 #include "app/undo_keys.h"
 #include "core/base/app_state.h"
 #include "core/base/clock.h"
@@ -256,6 +257,9 @@ int app_start(int argc, char** argv) {
   key_command_handlers.redo = undo_key_redo;
   key_commands_install();
   link_watchdog_start();
+  // Start-up is done: the libraries are bound (they bind at load) and the code and tables
+  // that only start-up needed need not stay resident; the loop maps back what it uses.
+  resident_drop_start_up_pages();
   return 0;
 }
 

@@ -6,9 +6,10 @@
 // click starts (the stream is not read in it); the longest main-loop pass while it ran (the screen's
 // responsiveness; a pass includes the loop's wait of at most 20 ms for input or link
 // data); how many main-loop passes there were, their 99th percentile and how many took
-// over 20 ms; the program's resident memory
+// over 20 ms; the longest pass in the main thread's CPU time (its work without the wait); the program's resident memory
 // before and after the scan (what the filled lists cost) and its peak.
 #include <QApplication>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,13 @@ fs::path make_disk() {
   return root;
 }
 
+// The calling thread's CPU time in ms.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").
 long status_kb(const char* key) {
   std::ifstream in("/proc/self/status");
@@ -90,14 +98,16 @@ int main(int argc, char** argv) {
         const auto start = SteadyClock::now();
         auto quiet_end = start;  // when the 2 s quiet time after the play click ended
         bool quiet = true;
-        double longest = 0, longest_busy = 0;
+        double longest = 0, longest_busy = 0, longest_cpu = 0;
         long passes = 0;
         std::vector<double> times;
         while (media_scanning() && SteadyClock::now() - start < std::chrono::seconds(120)) {
           const auto pass = SteadyClock::now();
+          const double cpu = thread_cpu_ms();
           session.step();
           const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - pass).count();
           longest = std::max(longest, ms);
+          longest_cpu = std::max(longest_cpu, thread_cpu_ms() - cpu);
           // Outside the 2 s quiet time after the play click the stream flows on every pass.
           if (!media_state.user_command) longest_busy = std::max(longest_busy, ms);
           if (quiet && !media_state.user_command) {
@@ -117,6 +127,7 @@ int main(int argc, char** argv) {
         std::printf("songs_found %s\n", player_control(PLAYER_COUNT_LABEL)->text().toUtf8().constData());
         std::printf("longest_pass_ms %.2f (target 20)\n", longest);
         std::printf("longest_pass_outside_quiet_time_ms %.2f\n", longest_busy);
+        std::printf("longest_pass_cpu_ms %.2f\n", longest_cpu);
         std::printf("passes %ld\n", passes);
         std::sort(times.begin(), times.end());
         if (!times.empty()) std::printf("p99_pass_ms %.2f\n", times[times.size() * 99 / 100]);

@@ -440,6 +440,8 @@ const char* fat_result_text(FatResult result) {
   return i >= 0 && i < static_cast<int>(sizeof texts / sizeof texts[0]) ? texts[i] : "?";
 }
 
+const DiskOps* fat_disk() { return g_disk; }
+
 void fat_set_disk(const DiskOps* ops) {
   g_disk = ops ? ops : &ramdisk_ops;
   g_vol.ready = g_vol.requested = false;
@@ -532,6 +534,25 @@ FatResult fat_read(FatFile* file, void* buffer, uint32_t size, uint32_t* read) {
 FatResult fat_seek(FatFile* file, uint32_t pos) {
   if (!file_valid(file)) return FAT_INVALID_OBJECT;
   file->pos = pos > file->size ? file->size : pos;
+  return FAT_OK;
+}
+
+FatResult fat_file_sector(const FatFile* file, uint32_t* sector) {
+  if (!sector) return FAT_INVALID_PARAMETER;
+  *sector = 0;
+  if (!file_valid(file)) return FAT_INVALID_OBJECT;
+  if (file->size == 0) return FAT_OK;
+  const uint32_t clusters = (file->size + cluster_bytes() - 1) / cluster_bytes();
+  uint32_t cluster = file->first_cluster;
+  for (uint32_t n = 1; n < clusters; ++n) {
+    bool end = false;
+    uint32_t next = 0;
+    if (FatResult r = next_cluster(cluster, &next, &end); r != FAT_OK) return r;
+    if (end) return FAT_CORRUPT;
+    if (next != cluster + 1) return FAT_OK;
+    cluster = next;
+  }
+  *sector = cluster_sector(file->first_cluster);
   return FAT_OK;
 }
 

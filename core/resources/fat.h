@@ -26,6 +26,7 @@ const char* fat_result_text(FatResult result);
 
 // The disk behind drive 0; the RAM disk unless a test gives another.
 void fat_set_disk(const DiskOps* ops);
+const DiskOps* fat_disk();
 
 // Mounts drive "0:". Immediate: the volume is read and checked now and the result says
 // whether it is usable; otherwise on first use.
@@ -50,6 +51,10 @@ FatResult fat_read(FatFile* file, void* buffer, uint32_t size, uint32_t* read);
 // Moves the position; a position past the end stops at the end.
 FatResult fat_seek(FatFile* file, uint32_t pos);
 FatResult fat_close(FatFile* file);
+// Where an open file lies on the disk when its clusters follow each other, so that its
+// bytes are one piece there: `*sector` is its first absolute sector, or 0 (the boot
+// record, never file data) when the file is empty or its clusters are scattered.
+FatResult fat_file_sector(const FatFile* file, uint32_t* sector);
 inline uint32_t fat_size(const FatFile* file) { return file->size; }
 inline uint32_t fat_tell(const FatFile* file) { return file->pos; }
 

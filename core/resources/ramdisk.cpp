@@ -37,6 +37,13 @@ int ramdisk_initialize(uint8_t drive) {
 
 int ramdisk_status(uint8_t) { return 0; }
 
+const uint8_t* ramdisk_bytes(uint32_t sector, size_t length) {
+  if (!g_image || sector >= RAMDISK_SECTOR_COUNT) return nullptr;
+  const size_t offset = size_t{sector} * RAMDISK_SECTOR_SIZE;
+  if (length > RAMDISK_SIZE - offset) return nullptr;
+  return g_image + offset;
+}
+
 int ramdisk_read(uint8_t drive, uint8_t* buffer, uint32_t sector, uint32_t count) {
   if (drive != 0 || !buffer || !in_range(sector, count)) return DISK_PARAM_ERROR;
   if (!g_image) return DISK_NOT_READY;

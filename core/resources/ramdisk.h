@@ -43,6 +43,10 @@ struct DiskOps {
 // Writes go into it.
 void ramdisk_attach(uint8_t* image, size_t size);
 
+// The image's bytes from `sector` on for `length` bytes, in place (nullptr when drive 0
+// has no image or the range leaves the disk). Disk writes change them.
+const uint8_t* ramdisk_bytes(uint32_t sector, size_t length);
+
 // Drive 0: remembers the attached image when it holds the whole disk, otherwise prints
 // "RAMDISK ERROR!" and the disk has no image. Other drives stay uninitialised.
 int ramdisk_initialize(uint8_t drive);

@@ -66,3 +66,17 @@ bool res_read_file(const char* path, std::vector<uint8_t>* out, uint32_t max_siz
   if (!ok) out->clear();
   return ok;
 }
+
+bool res_file_view(const char* path, const uint8_t** data, uint32_t* size) {
+  FatFile file;
+  if (!data || !size || fat_disk() != &ramdisk_ops || fat_open(&file, path) != FAT_OK) return false;
+  uint32_t sector = 0;
+  const bool whole = fat_file_sector(&file, &sector) == FAT_OK && sector != 0;
+  const uint32_t length = fat_size(&file);
+  const uint8_t* bytes = whole ? ramdisk_bytes(sector, length) : nullptr;
+  fat_close(&file);
+  if (!bytes) return false;
+  *data = bytes;
+  *size = length;
+  return true;
+}

@@ -22,3 +22,8 @@ const char* font_file_path();
 // A whole file of the volume (with or without the drive prefix). False when it cannot be
 // opened or read, or is larger than `max_size`.
 bool res_read_file(const char* path, std::vector<uint8_t>* out, uint32_t max_size = 16u << 20);
+
+// A whole file of the volume seen in place in the RAM disk's image, without a copy: true
+// when it is not empty and lies in one piece there (otherwise read it with res_read_file). The
+// bytes live as long as the image stays attached.
+bool res_file_view(const char* path, const uint8_t** data, uint32_t* size);

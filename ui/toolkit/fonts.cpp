@@ -23,18 +23,28 @@ namespace {
 constexpr int FONT_SLOTS = 65;  // indexed by pixel size; 1..64 used
 const QFont* g_cache[FONT_SLOTS] = {};
 int g_font_id = -1;
+bool g_in_place = false;  // the registered font is the volume's own bytes
 QString g_family;
 
-// Registers the volume's font with Qt once: its bytes are read through the FAT layer, an
-// empty or unreadable file counts as missing.
+// Registers the volume's font with Qt once. The font is used where it lies in the volume's
+// image when it is in one piece there (FreeType then touches only the tables and glyphs it
+// needs); otherwise its bytes are read through the FAT layer. An empty or unreadable file
+// counts as missing.
 bool font_registered() {
   if (!g_family.isEmpty()) return true;
   const char* path = font_file_path();
   if (!path) return false;
-  std::vector<uint8_t> bytes;
-  if (!res_read_file(path, &bytes) || bytes.empty()) return false;
-  const int id = QFontDatabase::addApplicationFontFromData(
-      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  QByteArray data;
+  const uint8_t* in_place = nullptr;
+  uint32_t size = 0;
+  if (res_file_view(path, &in_place, &size)) {
+    data = QByteArray::fromRawData(reinterpret_cast<const char*>(in_place), static_cast<qsizetype>(size));
+  } else {
+    std::vector<uint8_t> bytes;
+    if (!res_read_file(path, &bytes) || bytes.empty()) return false;
+    data = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  }
+  const int id = QFontDatabase::addApplicationFontFromData(data);
   if (id < 0) return false;
   const QStringList families = QFontDatabase::applicationFontFamilies(id);
   if (families.isEmpty()) {
@@ -43,6 +53,7 @@ bool font_registered() {
   }
   g_font_id = id;
   g_family = families.first();
+  g_in_place = in_place != nullptr;
   return true;
 }
 
@@ -82,10 +93,13 @@ int font_cache_count() {
   return n;
 }
 
+bool font_in_place() { return g_in_place; }
+
 void font_cache_reset() {
   // The fonts stay allocated: widgets may still point at them.
   for (const QFont*& font : g_cache) font = nullptr;
   if (g_font_id >= 0) QFontDatabase::removeApplicationFont(g_font_id);
   g_font_id = -1;
+  g_in_place = false;
   g_family.clear();
 }

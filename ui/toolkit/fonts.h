@@ -22,5 +22,8 @@ void create_standard_fonts();
 
 // Sizes made so far (tests).
 int font_cache_count();
+// Whether the registered font is read where it lies in the volume's image, not from a copy
+// (tests). The image must then outlive the fonts made from it.
+bool font_in_place();
 // Forgets every font made so far and the registered font data (tests that swap volumes).
 void font_cache_reset();

@@ -229,6 +229,63 @@ uint32_t folder_cluster(Layout& l, const char* parent11, const char* name11) {
   return l.first_cluster(l.entry(l.first_cluster(l.entry(0, parent11)), name11));
 }
 
+// A file seen in place: the same bytes as read, only while its clusters are one run,
+// and only on the RAM disk.
+TEST(FileView, AFileInOnePieceIsSeenInPlaceAndAScatteredOneIsNot) {
+  std::string a(2500, 0), b(1000, 0);
+  for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>(i * 7 + 1);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 3 + 2);
+  std::vector<uint8_t> image = build_test_volume({{"RES/A.BIN", a}, {"RES/B.BIN", b}, {"RES/EMPTY.BIN", ""}});
+  ASSERT_EQ(image.size(), RAMDISK_SIZE);
+  ASSERT_TRUE(res_mount(image.data(), image.size()));
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(res_file_view("0:res/a.bin", &data, &size));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), a);
+  EXPECT_GE(data, image.data());
+  EXPECT_LE(data + size, image.data() + image.size());
+  EXPECT_FALSE(res_file_view("0:res/empty.bin", &data, &size));
+  EXPECT_FALSE(res_file_view("0:res/missing.bin", &data, &size));
+
+  // A's third cluster and B's single one trade places: A reads the same through the
+  // chain but no longer lies in one piece.
+  Layout l(image);
+  const uint32_t res = l.first_cluster(l.entry(0, "RES        "));
+  const size_t a_entry = l.entry(res, "A       BIN"), b_entry = l.entry(res, "B       BIN");
+  const uint32_t a1 = l.first_cluster(a_entry), a3 = l.get(l.get(a1)), b1 = l.first_cluster(b_entry);
+  ASSERT_EQ(b1, a3 + 1);
+  std::swap_ranges(image.begin() + static_cast<long>(l.data + (a3 - 2) * l.cluster_bytes),
+                   image.begin() + static_cast<long>(l.data + (a3 - 1) * l.cluster_bytes),
+                   image.begin() + static_cast<long>(l.data + (b1 - 2) * l.cluster_bytes));
+  l.set(l.get(a1), b1);
+  l.set(b1, 0xFFF);
+  l.set(a3, 0xFFF);
+  l.set_first_cluster(b_entry, a3);
+  ASSERT_TRUE(res_mount(image.data(), image.size()));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(res_read_file("0:res/a.bin", &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), a);
+  EXPECT_FALSE(res_file_view("0:res/a.bin", &data, &size));
+  ASSERT_TRUE(res_file_view("0:res/b.bin", &data, &size));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), b);
+
+  // Another disk under the FAT layer has no image to point into.
+  static std::vector<uint8_t>* copy = nullptr;
+  std::vector<uint8_t> other = image;
+  copy = &other;
+  DiskOps ops = ramdisk_ops;
+  ops.read = [](uint8_t, uint8_t* buffer, uint32_t sector, uint32_t count) {
+    std::memcpy(buffer, copy->data() + size_t{sector} * 512, size_t{count} * 512);
+    return static_cast<int>(DISK_OK);
+  };
+  fat_set_disk(&ops);
+  ASSERT_EQ(fat_mount("0:", true), FAT_OK);
+  FatResult r;
+  EXPECT_EQ(read_whole("0:res/b.bin", &r).size(), b.size());
+  EXPECT_FALSE(res_file_view("0:res/b.bin", &data, &size));
+  res_mount_builtin();
+}
+
 TEST(FatBroken, EveryBrokenStructureEndsInAnError) {
   const std::vector<uint8_t> pristine(resource_volume_data(), resource_volume_data() + resource_volume_size());
   struct Case {

@@ -67,14 +67,29 @@ Disk make_disk() {
   return d;
 }
 
+// `folders` folders of `files` files each, ASCII names.
+Disk make_plain_disk(int folders, int files) {
+  Disk d;
+  char pattern[] = "/tmp/tavro8-player-XXXXXX";
+  d.root = mkdtemp(pattern);
+  for (int f = 0; f < folders; ++f) {
+    const fs::path dir = d.root / ("Album " + std::to_string(f));
+    fs::create_directories(dir);
+    for (int i = 0; i < files; ++i) std::ofstream(dir / ("Track " + std::to_string(i) + ".mp3")) << "x";
+  }
+  walk(d.root, "ROOT", &d);
+  return d;
+}
+
 class PlayerE2eTest : public ProgramTest {
  protected:
   void TearDown() override {
     ProgramTest::TearDown();
     if (!disk_.root.empty()) fs::remove_all(disk_.root);
   }
-  void start_with_disk(const char* language = "zh-cn", std::vector<std::string> program_args = {}) {
-    disk_ = make_disk();
+  void start_with_disk(const char* language = "zh-cn", std::vector<std::string> program_args = {},
+                       Disk disk = {}) {
+    disk_ = disk.root.empty() ? make_disk() : std::move(disk);
     ProgramOptions options;
     options.sim_args = {"--media-dir", disk_.root.string()};
     options.program_args = std::move(program_args);
@@ -220,6 +235,41 @@ TEST_F(PlayerE2eTest, ScanFillsTheListsAndAClickedFilePlaysAfterASecond) {
   ASSERT_TRUE(session.wait_until([] { return media_scanning(); }, 3000));
   ASSERT_NO_FATAL_FAILURE(wait_scanned());
   EXPECT_EQ(player_folder_list()->count(), static_cast<int>(folders_expected.size()));
+}
+
+// Files arrive far faster than anyone reads a number: the scan box's count moves with
+// the turning icon's ticks, not with every file, and ends on the number of songs found.
+TEST_F(PlayerE2eTest, TheScanBoxCountsWithTheIconsTicksAndEndsOnTheSongsFound) {
+  ASSERT_NO_FATAL_FAILURE(start_with_disk("zh-cn", {}, make_plain_disk(4, 30)));
+  ASSERT_NO_FATAL_FAILURE(open_player());
+  Box* found = player_text(PLAYER_SCAN_FOUND);
+  Box* icon = player_control(PLAYER_REFRESH);
+  ASSERT_NE(found, nullptr);
+  struct Seen {
+    int count_changes = 0;
+    int icon_turns = 0;               // while the count moved
+    int icon_turns_since_change = 0;  // after the last count change
+  } seen;
+  QString shown = found->text();
+  qint64 icon_key = icon->image().cacheKey();
+  session.after_step = [&] {
+    const bool turned = icon->image().cacheKey() != icon_key;
+    icon_key = icon->image().cacheKey();
+    if (turned) ++seen.icon_turns_since_change;
+    if (found->text() == shown) return;
+    shown = found->text();
+    if (seen.count_changes++ > 0) seen.icon_turns += seen.icon_turns_since_change;
+    seen.icon_turns_since_change = 0;
+  };
+  click(PLAYER_PLAY);
+  ASSERT_TRUE(session.wait_until([] { return media_scanning(); }, 3000));
+  ASSERT_NO_FATAL_FAILURE(wait_scanned());
+  session.after_step = nullptr;
+  EXPECT_EQ(found->text().toStdString(), "120");
+  EXPECT_EQ(player_folder_list()->count(), 4);
+  // One change per tick while files came in, and the last one at the scan's end.
+  EXPECT_GE(seen.count_changes, 1);
+  EXPECT_LE(seen.count_changes, seen.icon_turns + 2) << seen.icon_turns << " turns of the icon";
 }
 
 TEST_F(PlayerE2eTest, AnotherClientHoldsThePlayer) {

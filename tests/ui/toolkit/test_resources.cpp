@@ -50,6 +50,8 @@ TEST_F(ResourcesTest, FontGetKeepsOneFontPerSizeAndFallsBackOutsideOneToSixtyFou
   EXPECT_EQ(font_get(24), f24);
   EXPECT_EQ(f24->pixelSize(), 24);
   EXPECT_EQ(QFontInfo(*f24).family(), FAMILY);
+  // Qt reads the font where it lies in the volume's image: no copy of its 1.3 MB.
+  EXPECT_TRUE(font_in_place());
   for (int size : {1, 64}) {
     const QFont* f = font_get(size);
     EXPECT_EQ(f->pixelSize(), size);
@@ -192,8 +194,8 @@ TEST_F(ResourcesTest, CompiledInImagesDecodeAtTheirHeaderSizes) {
 
 // ---- the contact sheet ----
 
-const QColor PICTURE_SHEET_BG(0x1B, 0x1E, 0x23);
-const QColor PICTURE_TILE_BG(0x2A, 0x2E, 0x35);
+const QColor SHEET_BG(0x1B, 0x1E, 0x23);
+const QColor SHEET_TILE_BG(0x2A, 0x2E, 0x35);
 const QColor TEXT_DIM(0xA8, 0xAF, 0xB8);
 const QColor ACCENT(0x2E, 0xC4, 0xF0);
 
@@ -238,7 +240,7 @@ int draw_tiles(QPainter& p, const std::vector<Tile>& tiles, int x0, int y, int w
     for (auto& [rect, tile] : row) {
       const QRect cell(rect.x(), y, rect.width(), row_h);
       p.setPen(Qt::NoPen);
-      p.setBrush(PICTURE_TILE_BG);
+      p.setBrush(SHEET_TILE_BG);
       p.drawRoundedRect(cell, 8, 8);
       const QRect art(cell.x(), cell.y() + 12, cell.width(), row_h - 24 - name_h);
       p.drawImage(art.x() + (art.width() - tile->image.width()) / 2, art.y() + (art.height() - tile->image.height()) / 2,
@@ -286,7 +288,7 @@ TEST_F(ResourcesTest, ContactSheetOfTheVolume) {
 
   const int width = 1280, margin = 28;
   QImage sheet(width, 4000, QImage::Format_ARGB32_Premultiplied);
-  sheet.fill(PICTURE_SHEET_BG);
+  sheet.fill(SHEET_BG);
   QPainter p(&sheet);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);

@@ -77,6 +77,7 @@ struct PlayerState {
   int last_folder = -1;   // the folder last chosen
   int last_scan_songs = -1;
   int found = 0;
+  int found_shown = 0;    // the count the scan box shows
   uint32_t playing_id = 0;
   int module_total = 0;
   int number = -1;
@@ -304,7 +305,17 @@ QImage turned_icon(int angle) {
   return out;
 }
 
+// The scan box catches up with the songs found. A disk delivers thousands of files a
+// second, and showing each one would repaint and re-lay out the box for every file: the
+// count is shown with the turning icon's ticks and when the scan ends.
+void show_found() {
+  if (g.found_shown == g.found) return;
+  g.found_shown = g.found;
+  g.scan_found->set_text(std::to_string(g.found).c_str());
+}
+
 void on_icon_timer(Timer*) {
+  show_found();
   g.icon_angle = (g.icon_angle + 15) % 360;
   g.controls[PLAYER_REFRESH]->set_image(turned_icon(g.icon_angle));
 }
@@ -443,13 +454,13 @@ void on_file_found(const MediaNode* folder, const char* name, uint32_t id, int, 
     show_folder(f);
   }
   ++g.found;
-  g.scan_found->set_text(std::to_string(g.found).c_str());
   if (g.module_total > 0 && g.module_total < g.found) media_scan_stop();
 }
 
 void on_scan_finished(int count, int reason) {
   console_printf("scan finished! count: %d    err: %d\n", count, reason);
   g.last_scan_songs = count;
+  show_found();
   set_shown(g.controls[PLAYER_SCAN_BOX], false);
   stop_icon_timer();
   if (g.disk_present) g.scan_blocked = false;
@@ -612,7 +623,7 @@ void build_usb(Box* p) {
   flex_style(scan, FLEX_FLOW_ROW, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, FLEX_ALIGN_CENTER, 6);
   Image* refresh = new Image(scan);
   refresh->set_src(image_get("res/media/png_icon_refresh.png"));
-  g.scan_found = label(scan, -1, "0", font_20);
+  g.scan_found = label(scan, PLAYER_SCAN_FOUND, "0", font_20);
   label(scan, -1, "/", font_20);
   g.scan_total = label(scan, -1, "0", font_20);
   set_shown(scan, false);

@@ -43,6 +43,7 @@ enum PlayerControl : uint8_t {
   PLAYER_PROGRESS,     // a Bar
   PLAYER_FOLDER_LABEL,
   PLAYER_SCAN_BOX,
+  PLAYER_SCAN_FOUND,   // the songs found so far, in the scan box
   PLAYER_RECORD_TIME,
   PLAYER_BT_STATUS,
   PLAYER_USB_PANEL,
