@@ -8,8 +8,9 @@
 //   delivers input (posted from another thread while the loop waits), to the
 //   CMD_PARAM_SET datagram leaving the socket (p50/p99);
 //   the program's CPU share (CPU time / wall time) while the overview ("home") shows
-//   moving meters for 10 s, and its resident memory after that; how often the meter
-//   words and bars changed in that time shows that the meters really ran.
+//   moving meters for 10 s, split into the main thread's and the other threads' (with how
+//   often those woke), and its resident memory after that; how often the meter words and
+//   bars changed in that time shows that the meters really ran.
 //
 // The program's state is global, so every start-up runs in a child process of its own
 // (this program again, with "--child"); the last child also takes the connected figures.
@@ -32,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -254,11 +257,37 @@ bool measure_press_to_frame(ProgramSession& session, Figures* out) {
   return true;
 }
 
+// CPU time of the main thread and of the others (the transport's receive thread, Qt's),
+// and how often the others were put on a CPU, from the scheduler's own counts.
+struct ThreadTimes {
+  double main_s = 0;
+  double others_s = 0;
+  long others_slices = 0;
+};
+ThreadTimes thread_times() {
+  ThreadTimes t;
+  const std::string main_id = std::to_string(getpid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream stat(task.path() / "schedstat");
+    double on_cpu_ns = 0, waiting_ns = 0;
+    long slices = 0;
+    if (!(stat >> on_cpu_ns >> waiting_ns >> slices)) continue;
+    if (task.path().filename() == main_id) {
+      t.main_s += on_cpu_ns / 1e9;
+    } else {
+      t.others_s += on_cpu_ns / 1e9;
+      t.others_slices += slices;
+    }
+  }
+  return t;
+}
+
 // CPU share (CPU time / wall time) and main-loop passes over `ms` of the page that shows,
 // under `prefix` in `out`; the bars and meter words counted by `watch`.
 void measure_cpu_window(ProgramSession& session, MeterWatch* watch, int ms, const std::string& prefix, Figures* out) {
   watch->word_changes = watch->bar_changes = 0;
   const double cpu0 = process_cpu_seconds();
+  const ThreadTimes threads0 = thread_times();
   const SteadyClock::time_point wall0 = SteadyClock::now();
   long passes = 0;
   session.after_step = [watch, &passes] {
@@ -269,6 +298,11 @@ void measure_cpu_window(ProgramSession& session, MeterWatch* watch, int ms, cons
   const double wall = ms_between(wall0, SteadyClock::now()) / 1000;
   session.after_step = nullptr;
   (*out)[prefix + "cpu_share_pct"] = 100 * (process_cpu_seconds() - cpu0) / wall;
+  const ThreadTimes threads = thread_times();
+  (*out)[prefix + "main_thread_cpu_share_pct"] = 100 * (threads.main_s - threads0.main_s) / wall;
+  (*out)[prefix + "other_threads_cpu_share_pct"] = 100 * (threads.others_s - threads0.others_s) / wall;
+  (*out)[prefix + "other_threads_wakeups_per_s"] =
+      static_cast<double>(threads.others_slices - threads0.others_slices) / wall;
   (*out)[prefix + "cpu_window_s"] = wall;
   (*out)[prefix + "loop_passes_per_s"] = static_cast<double>(passes) / wall;
 }
@@ -479,9 +513,15 @@ int main(int argc, char** argv) {
               HOME_METER_POLL_COUNT);
   std::printf("  %-40s %6.1f /s\n", "meter bar changes seen", full["meter_bar_changes_per_s"]);
   std::printf("  %-40s %6.1f /s\n", "main loop passes", full["loop_passes_per_s"]);
+  std::printf("  %-40s %6.2f %%   (other threads %.2f %%, woken %.1f /s)\n", "main thread CPU share",
+              full["main_thread_cpu_share_pct"], full["other_threads_cpu_share_pct"],
+              full["other_threads_wakeups_per_s"]);
   std::printf("The input page of input 1 with its meters running for %.1f s:\n", full["input_cpu_window_s"]);
   std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["input_cpu_share_pct"]);
   std::printf("  %-40s %6.1f /s\n", "main loop passes", full["input_loop_passes_per_s"]);
+  std::printf("  %-40s %6.2f %%   (other threads %.2f %%, woken %.1f /s)\n", "main thread CPU share",
+              full["input_main_thread_cpu_share_pct"], full["input_other_threads_cpu_share_pct"],
+              full["input_other_threads_wakeups_per_s"]);
   std::printf("The overview in a 1024 x 640 window (drawn at 0.8) for %.1f s:\n", full["small_cpu_window_s"]);
   std::printf("  %-40s %6.2f %%\n", "CPU time / wall time", full["small_cpu_share_pct"]);
   std::printf("  %-40s %6.1f /s\n", "main loop passes", full["small_loop_passes_per_s"]);

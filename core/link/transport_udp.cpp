@@ -44,12 +44,13 @@ bool from_device(long size, uint32_t sender) {
   return size > 0 && device != 0 && sender == device;
 }
 
-// The socket has no local port before the first send; until then the wait simply times
-// out (Linux reports no error for it), so the thread neither spins nor ends.
+// The thread sleeps until a datagram comes or udp_close shuts the socket down. The socket
+// has no local port before the first send; until then the wait simply goes on (Linux
+// reports no error for it), so the thread neither spins nor ends.
 void udp_receive_thread(void* arg) {
   auto* t = static_cast<UdpTransport*>(arg);
   while (t->running.load(std::memory_order_acquire)) {
-    const int ready = net_wait_readable(t->socket, 10);
+    const int ready = net_wait_readable(t->socket, -1);
     if (ready < 0) {  // a pending socket error: take it, and do not spin on it
       int error = 0;
       socklen_t size = sizeof error;
@@ -120,6 +121,8 @@ int udp_poll(ByteFifo* buffer) {
 
 void udp_close() {
   if (!g_udp) return;
+  // Ends the thread's wait; before `running` drops, while the thread still owns the socket.
+  shutdown(g_udp->socket, SHUT_RDWR);
   g_udp->running.store(false, std::memory_order_release);
   thread_join(g_udp->thread);
   if (g_udp->socket >= 0) close(g_udp->socket);

@@ -65,14 +65,40 @@ QPainterPath rounded_path(const QRectF& r, double radius) {
 
 // ---- drawing ----
 
+namespace {
+
+// The box being painted and its opacity, worked out once for the paint: drawing asks for
+// it at every step, and each answer walks up through all the ancestors.
+const Box* g_painting = nullptr;
+uint8_t g_painting_opa = 0;
+
+}  // namespace
+
+uint8_t Box::effective_opa() const {
+  if (this == g_painting) return g_painting_opa;
+  uint32_t opa = static_cast<uint32_t>(style_prop(STYLE_OPA));
+  for (const QWidget* p = parentWidget(); p && opa; p = p->parentWidget()) {
+    if (const Box* b = box_cast(p)) opa = opa_mix(opa, static_cast<uint32_t>(b->style_prop(STYLE_OPA)));
+  }
+  return static_cast<uint8_t>(opa);
+}
+
 void Box::paintEvent(QPaintEvent* event) {
   if (!send_event(EVENT_DRAW_MAIN_BEGIN)) return;
   const uint8_t opa = effective_opa();
   if (opa == 0) return;
-  QPainter painter(this);
-  draw_main(painter);
-  // Over the box's own drawing, under its children.
-  paint_child_shadows(painter, event->rect());
+  const Box* outer = g_painting;  // a box may paint another inside its paint (render)
+  const uint8_t outer_opa = g_painting_opa;
+  g_painting = this;
+  g_painting_opa = opa;
+  {
+    QPainter painter(this);
+    draw_main(painter);
+    // Over the box's own drawing, under its children.
+    paint_child_shadows(painter, event->rect());
+  }
+  g_painting = outer;
+  g_painting_opa = outer_opa;
 }
 
 void Box::draw_main(QPainter& painter) {

@@ -76,14 +76,6 @@ QColor Box::style_color(uint16_t color_prop, uint16_t opa_prop, uint32_t part) c
   return color_from_565(static_cast<uint16_t>(style_prop(color_prop, part)), opa);
 }
 
-uint8_t Box::effective_opa() const {
-  uint32_t opa = static_cast<uint32_t>(style_prop(STYLE_OPA));
-  for (const QWidget* p = parentWidget(); p && opa; p = p->parentWidget()) {
-    if (const Box* b = box_cast(p)) opa = opa_mix(opa, static_cast<uint32_t>(b->style_prop(STYLE_OPA)));
-  }
-  return static_cast<uint8_t>(opa);
-}
-
 void Box::style_changed(uint16_t prop) {
   if (style_is_inset(prop)) {
     sync_layout_inset();

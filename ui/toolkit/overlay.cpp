@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -47,10 +48,49 @@ void layers_raise() {
   for (QWidget* w : tail) w->raise();
 }
 
+// A layer shows only while something on it does. An empty full-screen layer above the
+// pages would be painted with every change beneath it, and would make Qt compose each
+// change from the window down instead of painting the changed widget alone.
+void layer_fit(Box* layer) {
+  if (!layer) return;
+  bool used = false;
+  for (QObject* o : layer->children())
+    if (o->isWidgetType() && !static_cast<QWidget*>(o)->isHidden()) used = true;
+  if (used == !layer->isHidden()) return;
+  layer->setVisible(used);
+}
+
+// Where the screen's layout puts a floating full-size child. A hidden layer is left out
+// of that layout, so it is placed here: it keeps the screen's size all the same.
+void layer_place(Box* layer) {
+  if (layer && layer->isHidden() && g_screen && g_screen->layout())
+    layer->setGeometry(g_screen->layout()->contentsRect());
+}
+
+bool is_layer(const QObject* o) { return o && (o == g_top || o == g_sys); }
+
 class LayerKeeper : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (is_layer(watched)) {
+      if (type == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) child->installEventFilter(this);
+      } else if (type == QEvent::ChildRemoved) {
+        layer_fit(static_cast<Box*>(watched));
+      }
+      return false;
+    }
+    if (is_layer(watched->parent())) {
+      if (type == QEvent::ShowToParent || type == QEvent::HideToParent) layer_fit(static_cast<Box*>(watched->parent()));
+      return false;
+    }
     if (watched == g_screen) {
+      if (type == QEvent::Resize || type == QEvent::LayoutRequest) {
+        layer_place(g_top);
+        layer_place(g_sys);
+      }
       if (event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) child->installEventFilter(this);
@@ -58,8 +98,7 @@ class LayerKeeper : public QObject {
       } else if (event->type() == QEvent::ChildPolished) {
         layers_raise();
       }
-    } else if (event->type() == QEvent::ZOrderChange && watched != g_top && watched != g_sys &&
-               !is_above(watched)) {
+    } else if (event->type() == QEvent::ZOrderChange && !is_above(watched)) {
       layers_raise();
     }
     return false;
@@ -93,6 +132,8 @@ bool overlay_create(QWidget* screen) {
     if (o->isWidgetType()) o->installEventFilter(g_keeper);
   layers_raise();
   obj_update_layout(screen);
+  layer_fit(g_top);
+  layer_fit(g_sys);
   return true;
 }
 

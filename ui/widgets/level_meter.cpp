@@ -1,5 +1,6 @@
 #include "ui/widgets/level_meter.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
@@ -104,7 +105,13 @@ void LevelMeter::paintEvent(QPaintEvent* event) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (parentWidget()) parentWidget()->update(geometry());
   }
+  // Only the rows asked for are copied: a new value repaints a few rows of a tall bar.
+  const QRect rows = event->rect().translated(0, -area().top());
+  paint_top_ = rows.top();
+  paint_bottom_ = rows.bottom() + 1;
   Box::paintEvent(event);
+  paint_top_ = 0;
+  paint_bottom_ = INT32_MAX;
 }
 
 void LevelMeter::draw_main(QPainter& painter) {
@@ -114,6 +121,8 @@ void LevelMeter::draw_main(QPainter& painter) {
   const QRect a = area();
   const int h = s.unlit.height();
   const int f = meter_lit_top(h, s.value, s.min, s.max);
-  draw_rows(painter, a.topLeft(), s.unlit, 0, f);
-  draw_rows(painter, a.topLeft(), s.lit, f, h);
+  const int top = std::max(0, paint_top_);
+  const int bottom = std::min(h, paint_bottom_);
+  draw_rows(painter, a.topLeft(), s.unlit, top, std::min(f, bottom));
+  draw_rows(painter, a.topLeft(), s.lit, std::max(f, top), bottom);
 }

@@ -28,6 +28,11 @@ class LevelMeter : public Box {
   void draw_main(QPainter& painter) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The rows (of the pictures) that the paint under way covers; all of them outside one.
+  int paint_top_ = 0;
+  int paint_bottom_ = INT32_MAX;
 };
 
 // 8 x 100, no padding, transparent, no border, square, not scrollable; range 0..120,

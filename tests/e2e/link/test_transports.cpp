@@ -78,6 +78,52 @@ TEST_F(Transport, UdpSendsNothingBeforeADeviceIsChosen) {
   close(device);
 }
 
+// The threads of this process, and how often one went to sleep of its own accord.
+std::vector<std::string> task_ids() {
+  std::vector<std::string> ids;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ids.push_back(e.path().filename());
+  return ids;
+}
+long voluntary_switches(const std::string& tid) {
+  FILE* f = std::fopen(("/proc/self/task/" + tid + "/status").c_str(), "r");
+  if (!f) return -1;
+  long n = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1) break;
+  std::fclose(f);
+  return n;
+}
+
+TEST_F(Transport, UdpReceiverSleepsUntilADatagramComes) {
+  const int device = net_udp_bound(0x7F000003, DEVICE_PORT);
+  ASSERT_GE(device, 0);
+  const std::vector<std::string> before = task_ids();
+  env_config.transport = TRANSPORT_UDP;
+  ASSERT_TRUE(link_open());
+  std::string receiver;
+  for (const std::string& id : task_ids())
+    if (std::find(before.begin(), before.end(), id) == before.end()) receiver = id;
+  ASSERT_FALSE(receiver.empty());
+  device_address = 0x7F000003;
+  link_send(QUERY.data(), 7);
+  ASSERT_EQ(net_wait_readable(device, 1000), 1);
+  uint8_t got[64];
+  uint32_t program = 0;
+  uint16_t program_port = 0;
+  ASSERT_EQ(net_receive_from(device, got, sizeof got, &program, &program_port), 7);
+  // Nothing arrives: the thread stays asleep (it woke every 10 ms to look at a flag).
+  std::this_thread::sleep_for(50ms);
+  const long asleep = voluntary_switches(receiver);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(voluntary_switches(receiver) - asleep, 2);
+  // A datagram still wakes it at once, and closing ends it (TearDown would hang otherwise).
+  RxBuffer rx;
+  net_send_to(device, ANSWER.data(), 9, program, program_port);
+  EXPECT_EQ(poll_for(&rx, 9), ANSWER);
+  close(device);
+}
+
 TEST_F(Transport, UdpTalksToTheChosenDeviceAndHearsOnlyIt) {
   const int device = net_udp_bound(0x7F000003, DEVICE_PORT);
   const int stranger = net_udp_bound(0x7F000004, 0);

@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,54 @@ TEST_F(OverlayTest, PressesPassWhereNothingTakesThem) {
   drag(QPoint(300, 300), QPoint(40, 0), 4);
   EXPECT_GE(pressing, 4);
   EXPECT_EQ(g_clicks, (std::vector<std::string>{"page"}));
+}
+
+// Counts the paint events each widget gets.
+struct PaintCount : QObject {
+  std::map<const QObject*, int> paints;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints[watched];
+    return false;
+  }
+};
+
+void paint_now() { QCoreApplication::processEvents(); }
+
+TEST_F(OverlayTest, EmptyLayersAreNotPaintedWithWhatChangesBeneathThem) {
+  Box* bar = new Box(page);
+  obj_set_size(bar, 6, 200);
+  bar->set_bg_opa(OPA_COVER);
+  ASSERT_TRUE(overlay_top_layer() && overlay_sys_layer());
+  layout();
+  paint_now();
+  PaintCount count;
+  qApp->installEventFilter(&count);
+  bar->update(QRect(0, 100, 6, 10));
+  paint_now();
+  EXPECT_EQ(count.paints[bar], 1);
+  EXPECT_EQ(count.paints[overlay_top_layer()], 0);
+  EXPECT_EQ(count.paints[overlay_sys_layer()], 0);
+
+  // Something on a layer shows it, and the layer then takes part as before.
+  Box* popup = new Box(overlay_top_layer());
+  obj_set_size(popup, 200, 100);
+  obj_center(popup);
+  layout();
+  EXPECT_TRUE(overlay_top_layer()->isVisible());
+  EXPECT_EQ(obj_geometry(overlay_top_layer()), QRect(0, 0, 1280, 800));
+  EXPECT_EQ(obj_geometry(popup), QRect(540, 350, 200, 100));
+  count.paints.clear();
+  paint_now();
+  EXPECT_EQ(count.paints[popup], 1);
+  EXPECT_EQ(count.paints[overlay_sys_layer()], 0);
+  // Hidden again when the last thing on it is hidden or goes.
+  popup->hide();
+  EXPECT_FALSE(overlay_top_layer()->isVisible());
+  popup->show();
+  EXPECT_TRUE(overlay_top_layer()->isVisible());
+  delete popup;
+  EXPECT_FALSE(overlay_top_layer()->isVisible());
+  qApp->removeEventFilter(&count);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Fader and level meter: drags under real pointer input, drawing read back from the
 // screen, and the pictures build/shots/fader.png and build/shots/meter.png.
+#include <QPaintEngine>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -337,6 +338,66 @@ TEST_F(MeterTest, ANewValueRepaintsTheRowsItChangedAndNoMore) {
   EXPECT_TRUE(paint_after(605).isEmpty());
   EXPECT_EQ(meter_value(m), 605);
   m->removeEventFilter(&paints);
+}
+
+// A paint device that draws nothing and keeps the source rectangle of every picture
+// drawn on it.
+class PictureRecorder : public QPaintDevice {
+ public:
+  explicit PictureRecorder(QSize size) : size_(size) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  std::vector<QRect> sources() const { return engine_.sources; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth: return size_.width();
+      case PdmHeight: return size_.height();
+      case PdmDepth: return 32;
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+ private:
+  struct Engine : QPaintEngine {
+    Engine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF& source, Qt::ImageConversionFlags) override {
+      sources.push_back(source.toAlignedRect());
+    }
+    Type type() const override { return User; }
+    std::vector<QRect> sources;
+  };
+  QSize size_;
+  mutable Engine engine_;
+};
+
+TEST_F(MeterTest, APartialRepaintCopiesOnlyTheRowsAskedFor) {
+  LevelMeter* m = meter_create(screen);
+  obj_set_size(m, 10, 240);
+  meter_set_value(m, 60);  // lit from row 120
+  layout();
+  struct Case {
+    QRect asked;  // in the meter's coordinates
+    std::vector<QRect> copied;
+  } cases[] = {
+      {QRect(0, 100, 10, 10), {QRect(0, 100, 10, 10)}},                         // unlit rows only
+      {QRect(0, 115, 10, 10), {QRect(0, 115, 10, 5), QRect(0, 120, 10, 5)}},    // across the lit top
+      {QRect(0, 230, 10, 10), {QRect(0, 230, 10, 10)}},                         // lit rows only
+      {QRect(0, 0, 10, 240), {QRect(0, 0, 10, 64), QRect(0, 64, 10, 56), QRect(0, 120, 10, 64),
+                              QRect(0, 184, 10, 56)}},                          // the whole bar, in bands
+  };
+  for (const Case& c : cases) {
+    PictureRecorder recorder(m->size());
+    m->render(&recorder, QPoint(), QRegion(c.asked));
+    EXPECT_EQ(recorder.sources(), c.copied) << c.asked.y();
+  }
 }
 
 TEST_F(MeterTest, WithoutUsableZonesItDrawsNothing) {
