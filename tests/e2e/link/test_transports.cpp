@@ -95,6 +95,21 @@ long voluntary_switches(const std::string& tid) {
   return n;
 }
 
+// The program's address as the device sees it, learnt from the query that the link, open
+// and pointed at the device at 127.0.0.3, sends to it.
+struct ProgramAddress {
+  uint32_t address = 0;
+  uint16_t port = 0;
+};
+void hear_query(int device, ProgramAddress* program) {
+  device_address = 0x7F000003;
+  link_send(QUERY.data(), 7);
+  ASSERT_EQ(net_wait_readable(device, 1000), 1);
+  uint8_t got[64];
+  ASSERT_EQ(net_receive_from(device, got, sizeof got, &program->address, &program->port), 7);
+  EXPECT_EQ(Bytes(got, got + 7), QUERY);
+}
+
 TEST_F(Transport, UdpReceiverSleepsUntilADatagramComes) {
   const int device = net_udp_bound(0x7F000003, DEVICE_PORT);
   ASSERT_GE(device, 0);
@@ -105,13 +120,8 @@ TEST_F(Transport, UdpReceiverSleepsUntilADatagramComes) {
   for (const std::string& id : task_ids())
     if (std::find(before.begin(), before.end(), id) == before.end()) receiver = id;
   ASSERT_FALSE(receiver.empty());
-  device_address = 0x7F000003;
-  link_send(QUERY.data(), 7);
-  ASSERT_EQ(net_wait_readable(device, 1000), 1);
-  uint8_t got[64];
-  uint32_t program = 0;
-  uint16_t program_port = 0;
-  ASSERT_EQ(net_receive_from(device, got, sizeof got, &program, &program_port), 7);
+  ProgramAddress program;
+  ASSERT_NO_FATAL_FAILURE(hear_query(device, &program));
   // Nothing arrives: the thread stays asleep (it woke every 10 ms to look at a flag).
   std::this_thread::sleep_for(50ms);
   const long asleep = voluntary_switches(receiver);
@@ -119,7 +129,7 @@ TEST_F(Transport, UdpReceiverSleepsUntilADatagramComes) {
   EXPECT_LE(voluntary_switches(receiver) - asleep, 2);
   // A datagram still wakes it at once, and closing ends it (TearDown would hang otherwise).
   RxBuffer rx;
-  net_send_to(device, ANSWER.data(), 9, program, program_port);
+  net_send_to(device, ANSWER.data(), 9, program.address, program.port);
   EXPECT_EQ(poll_for(&rx, 9), ANSWER);
   close(device);
 }
@@ -132,27 +142,20 @@ TEST_F(Transport, UdpTalksToTheChosenDeviceAndHearsOnlyIt) {
   env_config.transport = TRANSPORT_UDP;
   ASSERT_TRUE(link_open());
   EXPECT_EQ(link_udp_wait_fd(), -1);  // a receive thread reads the socket
-  device_address = 0x7F000003;
-  link_send(QUERY.data(), 7);
-
-  ASSERT_EQ(net_wait_readable(device, 1000), 1);
-  uint8_t got[64];
-  uint32_t program = 0;
-  uint16_t program_port = 0;
-  ASSERT_EQ(net_receive_from(device, got, sizeof got, &program, &program_port), 7);
-  EXPECT_EQ(Bytes(got, got + 7), QUERY);
+  ProgramAddress program;
+  ASSERT_NO_FATAL_FAILURE(hear_query(device, &program));
 
   RxBuffer rx;
-  net_send_to(stranger, QUERY.data(), 7, program, program_port);  // not the device: dropped
+  net_send_to(stranger, QUERY.data(), 7, program.address, program.port);  // not the device: dropped
   EXPECT_TRUE(poll_for(&rx, 1, 300ms).empty());
-  net_send_to(device, ANSWER.data(), 9, program, program_port);
+  net_send_to(device, ANSWER.data(), 9, program.address, program.port);
   EXPECT_EQ(poll_for(&rx, 9), ANSWER);
 
   // The device list reopened: nothing is sent and nothing heard.
   device_address = 0;
   link_send(QUERY.data(), 7);
   EXPECT_EQ(net_wait_readable(device, 200), 0);
-  net_send_to(device, ANSWER.data(), 9, program, program_port);
+  net_send_to(device, ANSWER.data(), 9, program.address, program.port);
   EXPECT_TRUE(poll_for(&rx, 1, 300ms).empty());
   close(device);
   close(stranger);
@@ -180,24 +183,19 @@ TEST_F(Transport, UdpReadOnTheLoopTakesTheWaitingDatagramsItself) {
   ASSERT_TRUE(link_open());
   const int socket = link_udp_wait_fd();
   ASSERT_GE(socket, 0);
-  device_address = 0x7F000003;
-  link_send(QUERY.data(), 7);
-  ASSERT_EQ(net_wait_readable(device, 1000), 1);
-  uint8_t got[64];
-  uint32_t program = 0;
-  uint16_t program_port = 0;
-  ASSERT_EQ(net_receive_from(device, got, sizeof got, &program, &program_port), 7);
+  ProgramAddress program;
+  ASSERT_NO_FATAL_FAILURE(hear_query(device, &program));
 
   RxBuffer rx;
   int largest = 0;
-  net_send_to(stranger, QUERY.data(), 7, program, program_port);
-  net_send_to(device, ANSWER.data(), 9, program, program_port);
+  net_send_to(stranger, QUERY.data(), 7, program.address, program.port);
+  net_send_to(device, ANSWER.data(), 9, program.address, program.port);
   EXPECT_EQ(poll_on_socket(&rx, socket, 9, &largest), ANSWER);
   EXPECT_FALSE(link_wakeup_wait(0));
   EXPECT_EQ(net_wait_readable(socket, 0), 0);
 
   // 40 answers of 9 bytes: a poll stops after the datagram that passes 320 bytes.
-  for (int i = 0; i < 40; ++i) net_send_to(device, ANSWER.data(), 9, program, program_port);
+  for (int i = 0; i < 40; ++i) net_send_to(device, ANSWER.data(), 9, program.address, program.port);
   EXPECT_EQ(poll_on_socket(&rx, socket, 40 * 9, &largest).size(), 40u * 9);
   EXPECT_GT(largest, 0);
   EXPECT_LE(largest, 36 * 9);
